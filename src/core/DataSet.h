@@ -1,0 +1,122 @@
+#pragma once
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class FilterExpr;
+
+// A cursor over the rows of one table, as the windows of the system work with
+// it: a current record shared by every window bound to it, browse/edit/insert
+// states, append/edit/post/cancel/remove, a local filter over the loaded rows,
+// an optional master data set, calculated fields and post events.
+//
+// Rows are read with one query ("select * from <table> [where <detail> = :m]
+// order by ID"). Fields are found by name without regard to case. post() and
+// remove() write through the integer key ID with bound parameters only; an
+// UPDATE sends just the fields that changed, and the row is read back after
+// post so database defaults and generated columns show.
+//
+// Errors of the database throw DbError; misuse (post in browse state) throws
+// AppError.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+    using CalcFn = std::function<QVariant(const DataSet &ds, int row)>;
+    using Event = std::function<void(DataSet &ds)>;
+
+    DataSet(const QSqlDatabase &db, const QString &tableName, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    const QString &tableName() const { return m_table; }
+    QSqlDatabase database() const { return m_db; }
+
+    // --- opening -----------------------------------------------------------
+    void open();               // reads the rows; current = first row
+    void close();              // Inactive, no rows
+    bool isActive() const { return m_state != Inactive; }
+    void refresh();            // re-read, keeping the current record by ID when it still exists
+    // Extra "order by" instead of ID (a field list as SQL text fixed by the program).
+    void setOrderBy(const QString &orderBy);
+
+    // --- fields ------------------------------------------------------------
+    QStringList fieldNames() const;            // stored fields as the database names them, then calculated ones
+    int fieldIndex(const QString &name) const; // -1 when unknown; case-insensitive
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    void addCalculatedField(const QString &name, CalcFn fn);
+
+    // --- rows (visible rows: after filter and local sort) -------------------
+    int recordCount() const;
+    int recNo() const;         // current visible row, 0-based; -1 when empty
+    bool isEmpty() const { return recordCount() == 0; }
+    bool bof() const;
+    bool eof() const;
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);      // a pending edit is posted first, as any scroll does
+    bool locate(const QString &field, const QVariant &value); // case-sensitive value compare; moves on success
+
+    QVariant value(const QString &field) const;          // current record (edit buffer while editing)
+    QVariant value(int row, const QString &field) const; // any visible row
+    QVariant value(int row, int fieldIndex) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+    double number(const QString &field) const { return value(field).toDouble(); }
+    // Sets a field of the current record; in browse state it first calls edit().
+    void setValue(const QString &field, const QVariant &value);
+    qint64 currentId() const;  // ID of the current record; 0 when none or not yet stored
+
+    // --- editing -----------------------------------------------------------
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == Edit || m_state == Insert; }
+    void append();             // new empty record at the end, state Insert; detail link filled
+    void edit();               // state Edit on the current record
+    void post();               // writes; state Browse; throws DbError and stays in Edit/Insert on failure
+    void cancel();             // drops the edit buffer; an appended row disappears
+    void remove();             // deletes the current record in the database and here
+
+    // Events, run by post()/append(): the window's own rules.
+    void setBeforePost(Event e) { m_beforePost = std::move(e); }
+    void setAfterPost(Event e) { m_afterPost = std::move(e); }
+    void setOnNewRecord(Event e) { m_onNewRecord = std::move(e); }
+
+    // --- filter and order --------------------------------------------------
+    // The system's filter texts: field like 'pat', =, <>, <, >, <=, >=, and,
+    // or, not, parentheses, quoted strings with doubled quotes, numbers.
+    // A text that does not parse throws AppError when filtering is switched on.
+    void setFilter(const QString &text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Local sort of the loaded rows (grid title click); empty field = load order.
+    void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // --- master-detail -----------------------------------------------------
+    // Shows only rows whose detailField equals master's masterField; re-read
+    // whenever the master's current record changes. No master row = no rows.
+    void setMaster(DataSet *master, const QString &masterField, const QString &detailField);
+    DataSet *master() const { return m_master; }
+
+signals:
+    void stateChanged(DataSet::State state);
+    void currentChanged(int row);     // after scroll: the current record is another one
+    void rowChanged(int row);         // values of one visible row changed
+    void fieldChanged(const QString &field); // a field of the current record changed by setValue
+    void rowsReset();                 // rows re-read, filtered or sorted; current may have moved
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QSqlDatabase m_db;
+    QString m_table;
+    State m_state = Inactive;
+    QString m_filterText;
+    bool m_filtered = false;
+    DataSet *m_master = nullptr;
+    Event m_beforePost, m_afterPost, m_onNewRecord;
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the system goes through here, so tests can script the
+// answers and read back exactly what the operator would have seen.
+namespace Messages {
+
+enum class Icon { Information, Warning, Error, Question };
+enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+
+// Shows a box and returns the button pressed.
+int show(Icon icon, const QString &caption, const QString &text,
+         int buttons = Ok, int defaultButton = Ok);
+
+inline void information(const QString &caption, const QString &text) { show(Icon::Information, caption, text); }
+inline void error(const QString &caption, const QString &text) { show(Icon::Error, caption, text); }
+inline void warning(const QString &caption, const QString &text) { show(Icon::Warning, caption, text); }
+// Warning box with OK and Cancel; true for OK.
+inline bool confirm(const QString &caption, const QString &text, int defaultButton = Ok)
+{ return show(Icon::Warning, caption, text, Ok | Cancel, defaultButton) == Ok; }
+
+// The application's default error box for an error a command did not handle.
+void defaultError(const QString &text);
+extern const char *const DefaultErrorCaption;
+
+// --- test seam ----------------------------------------------------------------
+struct Shown {
+    Icon icon;
+    QString caption;
+    QString text;
+    int buttons;
+};
+
+// While a Recorder lives, boxes are not shown: each is recorded and answered
+// with the next scripted answer (or its default button when none is left).
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    void answer(int button) { m_answers.append(button); }
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    friend int show(Icon, const QString &, const QString &, int, int);
+    QList<Shown> m_shown;
+    QList<int> m_answers;
+    Recorder *m_previous;
+};
+
+} // namespace Messages
