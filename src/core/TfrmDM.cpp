@@ -1,0 +1,139 @@
+#include "TfrmDM.h"
+#include "UnitRWini.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+TfrmDM *frmDM = nullptr;
+
+namespace {
+
+QString &databasePathOverride()
+{
+    static QString path;
+    return path;
+}
+
+// "host" or "host:port", as typed in the connection dialog.
+void applyDataSource(QSqlDatabase &db, const QString &dataSource)
+{
+    const int colon = dataSource.lastIndexOf(':');
+    bool ok = false;
+    const int port = colon > 0 ? dataSource.mid(colon + 1).toInt(&ok) : 0;
+    if (ok) {
+        db.setHostName(dataSource.left(colon).trimmed());
+        db.setPort(port);
+    } else {
+        db.setHostName(dataSource.trimmed());
+    }
+}
+
+} // namespace
+
+TfrmDM::TfrmDM(QObject *parent) : QObject(parent)
+{
+    setObjectName("frmDM");
+    DBPath = embeddedDatabasePath();
+}
+
+TfrmDM::~TfrmDM()
+{
+    const QString name = conQ.connectionName();
+    qDeleteAll(findChildren<DataSet *>(QString(), Qt::FindDirectChildrenOnly));
+    conQ.close();
+    conQ = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+    if (frmDM == this)
+        frmDM = nullptr;
+}
+
+QString TfrmDM::embeddedDatabasePath()
+{
+    if (!databasePathOverride().isEmpty())
+        return databasePathOverride();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/Database/Quotation.db");
+}
+
+void TfrmDM::overrideEmbeddedDatabasePath(const QString &path)
+{
+    databasePathOverride() = path;
+}
+
+bool TfrmDM::open()
+{
+    const QString connection = "conQ-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (IsServerMode(ReadConnectMode())) {
+        const ConnectionValues v = ReadConnection();
+        conQ = QSqlDatabase::addDatabase("QPSQL", connection);
+        applyDataSource(conQ, v.dataSource);
+        conQ.setDatabaseName(v.initialCatalog);
+        conQ.setUserName(v.userId);
+        conQ.setPassword(v.password);
+        conQ.setConnectOptions("connect_timeout=10");
+    } else {
+        conQ = QSqlDatabase::addDatabase("QSQLITE", connection);
+        conQ.setDatabaseName(DBPath);
+        conQ.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        // SQLite would make an empty file; a missing database is a connection error.
+        if (!QFileInfo(DBPath).isFile()) {
+            m_openError = "database file not found: " + DBPath;
+            return false;
+        }
+    }
+    if (!conQ.open()) {
+        m_openError = conQ.lastError().text();
+        conQ.close();
+        return false;
+    }
+    // A file that is not a database opens fine and fails at the first read.
+    QSqlQuery probe(conQ);
+    const bool embedded = conQ.driverName() == "QSQLITE";
+    if (!probe.exec(embedded ? "select count(*) from sqlite_master" : "select 1")) {
+        m_openError = probe.lastError().text();
+        probe.finish();
+        conQ.close();
+        return false;
+    }
+    probe.finish();
+
+    createDataSets();
+    tblCompany->open();
+    tblAppInfo->open();
+    tblT_PlusCharge->open();
+    tblFJCaption->open();
+    tblT_Bill->open();
+    return true;
+}
+
+void TfrmDM::createDataSets()
+{
+    auto make = [this](const char *table) {
+        auto *ds = new DataSet(conQ, table, this);
+        ds->setObjectName(QString("tbl") + table);
+        return ds;
+    };
+    tblT_Goods = make("T_Goods");
+    tblSort = make("Sort");
+    tblT_Proj = make("T_Proj");
+    tblT_Bill = make("T_Bill");
+    tblT_BillDetail = make("T_BillDetail");
+    tblT_PlusCharge = make("T_PlusCharge");
+    tblT_Calc = make("T_Calc");
+    tblFJCaption = make("FJCaption");
+    tblT_Cout = make("T_Cout");
+    tblT_KeTi = make("T_KeTi");
+    tblCompany = make("Company");
+    tblPost_Area = make("Post_Area");
+    tblOther = make("Other");
+    tblOperator = make("Operator");
+    tblFieldShow = make("FieldShow");
+    tblAppInfo = make("AppInfo");
+
+    tblT_Bill->setMaster(tblT_Proj, "MasterProjID", "MasterProjID");
+    tblT_BillDetail->setMaster(tblT_Bill, "BillCode", "BillCode");
+    tblT_PlusCharge->setMaster(tblT_Bill, "BillCode", "BillCode");
+}
