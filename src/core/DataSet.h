@@ -20,12 +20,27 @@ class FilterExpr;
 // UPDATE sends just the fields that changed, and the row is read back after
 // post so database defaults and generated columns show.
 //
-// Errors of the database throw DbError; misuse (post in browse state) throws
+// Values come back alike on both databases: boolean columns as bool, date
+// and date-time columns as QDate/QDateTime, NULL as an invalid QVariant.
+// setValue converts what it is given to the column's kind (text "3.5" for a
+// number column, 1 for a boolean one; empty text for a number is NULL).
+//
+// Any move of the current record (first/next/prior/last/moveTo/locate,
+// append, refresh, filter, sort, and the master moving) first posts a
+// pending edit, that of detail data sets included. A row that stops
+// matching the filter because of an edit stays in view until the rows are
+// filtered again. Local sort: numbers and dates by value, text in Chinese
+// collation (Chinese in pinyin order, then Latin letters without regard to
+// case), NULL first; ties keep the load order.
+//
+// Errors of the database throw DbError; misuse (post in browse state, an
+// unknown field, writing the ID, a generated or a calculated field) throws
 // AppError.
 class DataSet : public QObject {
     Q_OBJECT
 public:
     enum State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
     using CalcFn = std::function<QVariant(const DataSet &ds, int row)>;
     using Event = std::function<void(DataSet &ds)>;
 
@@ -41,7 +56,7 @@ public:
     bool isActive() const { return m_state != Inactive; }
     void refresh();            // re-read, keeping the current record by ID when it still exists
     // Extra "order by" instead of ID (a field list as SQL text fixed by the program).
-    void setOrderBy(const QString &orderBy);
+    void setOrderBy(const QString &orderBy); // re-reads when active
 
     // --- fields ------------------------------------------------------------
     QStringList fieldNames() const;            // stored fields as the database names them, then calculated ones
@@ -75,9 +90,10 @@ public:
     State state() const { return m_state; }
     bool isEditing() const { return m_state == Edit || m_state == Insert; }
     void append();             // new empty record at the end, state Insert; detail link filled
-    void edit();               // state Edit on the current record
+    void edit();               // state Edit on the current record; on no record: append()
     void post();               // writes; state Browse; throws DbError and stays in Edit/Insert on failure
-    void cancel();             // drops the edit buffer; an appended row disappears
+    void cancel();             // drops the edit buffer; an appended row disappears (the
+                               // record current before append() is current again)
     void remove();             // deletes the current record in the database and here
 
     // Events, run by post()/append(): the window's own rules.
@@ -107,7 +123,9 @@ signals:
     void currentChanged(int row);     // after scroll: the current record is another one
     void rowChanged(int row);         // values of one visible row changed
     void fieldChanged(const QString &field); // a field of the current record changed by setValue
-    void rowsReset();                 // rows re-read, filtered or sorted; current may have moved
+    void rowsReset();                 // rows re-read, filtered or sorted; currentChanged follows
+    void rowInserted(int row);        // append added a row at this visible position
+    void rowRemoved(int row);         // a visible row went away (remove, cancel of an append)
 
 private:
     struct Impl;

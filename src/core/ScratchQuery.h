@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -16,6 +17,11 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     // insert/update/delete; returns the number of rows affected.
     int exec(const QString &sql, const QVariantList &values = {}) const;
+
+    // The one place statements are prepared, bound and run: a forward-only
+    // query, executed, positioned before its first row. Throws DbError with
+    // the driver's text and the statement.
+    static QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 private:
     QSqlDatabase m_db;

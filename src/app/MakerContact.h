@@ -1,0 +1,8 @@
+#pragma once
+
+// How operators reach the maker: the About box and the help menu.
+namespace Maker {
+constexpr const char *HomePage = "https://www.quendal.cn";
+constexpr const char *FeedbackMail = "service@quendal.cn";
+constexpr const char *Telephone = "400-000-0000";
+} // namespace Maker

@@ -1,0 +1,126 @@
+#include "StartUp.h"
+#include "AppError.h"
+#include "AppInfo.h"
+#include "AppLook.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Program.h"
+#include "TfrmAbout.h"
+#include "TfrmConnSet.h"
+#include "TfrmDM.h"
+#include "TfrmLogin.h"
+#include "TfrmLogo.h"
+#include "TfrmMain.h"
+#include "TfrmReword.h"
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+const char *const ApplicationTitle = "Quendal电气成套设备报价软件";
+
+namespace {
+
+template <class T> void destroy(T *&window)
+{
+    delete window;
+    window = nullptr;
+}
+
+// Chinese texts of Qt's own buttons and dialogs (确定, 取消, 是, 否).
+void loadTranslations()
+{
+    auto *qtbase = new QTranslator(qApp);
+    if (qtbase->load("qtbase_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtbase);
+    else
+        delete qtbase;
+}
+
+// Application-wide settings, once per process.
+void prepareApplication()
+{
+    static bool prepared = false;
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // The main window is the application's main form even while hidden; the
+    // program ends through EndProgram, not with its last visible window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (prepared)
+        return;
+    prepared = true;
+    loadTranslations();
+    ApplyAppLook();
+}
+
+// The database cannot be opened: the operator may correct the settings
+// (OK restarts the program); this run ends either way.
+void offerConnectionSettings()
+{
+    Messages::error(QStringLiteral("错误"),
+                    QStringLiteral("配置文件中的“连接参数”或“连接模式”有误！请重新配置。"));
+    frmConnSet = new TfrmConnSet;
+    ShowModal(frmConnSet);
+}
+
+bool startUp()
+{
+    frmLogo = new TfrmLogo;
+    frmLogo->showNow();
+
+    frmDM = new TfrmDM;
+    if (!frmDM->open()) {
+        destroy(frmLogo);
+        offerConnectionSettings();
+        return false;
+    }
+
+    frmMain = new TfrmMain;
+    SetMainForm(frmMain);
+    // The long-lived windows of the other subsystems follow here, in their
+    // start-up order, before the splash goes.
+
+    destroy(frmLogo);
+
+    frmAbout = new TfrmAbout(frmMain);
+    frmAbout->setAppInfo(AboutAppLine(ReadAppInfo()));
+
+    frmLogin = new TfrmLogin(frmMain);
+    return true;
+}
+
+} // namespace
+
+bool StartZantor()
+{
+    ResetProgramEnding();
+    prepareApplication();
+    try {
+        if (startUp())
+            return true;
+    } catch (const AppError &e) {
+        Messages::defaultError(e.message());
+    }
+    CloseZantor();
+    EndProgram();
+    return false;
+}
+
+void CloseZantor()
+{
+    destroy(frmLogin);
+    destroy(frmReword);
+    destroy(frmConnSet);
+    destroy(frmAbout);
+    SetMainForm(nullptr);
+    destroy(frmMain);
+    destroy(frmLogo);
+    destroy(frmDM);
+}
+
+int RunZantor(QApplication &app)
+{
+    int result = 0;
+    if (StartZantor() && !ProgramEnding())
+        result = app.exec();
+    CloseZantor();
+    return result;
+}

@@ -1,0 +1,338 @@
+#include "TfrmMain.h"
+#include "MakerContact.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "NoAuthority.h"
+#include "Program.h"
+#include "TfrmAbout.h"
+#include "TfrmConnSet.h"
+#include "TfrmDM.h"
+#include "TfrmLogin.h"
+#include "TfrmReword.h"
+#include "UnitRWini.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+const char *const MenuStyle =
+    "QMenu { background: white; border: 1px solid #8a9bb4; }"
+    "QMenu::item { padding: 4px 28px 4px 24px; color: black; }"
+    "QMenu::item:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #ffe9a8);"
+    " border: 1px solid #e2b54a; }"
+    "QMenu::item:disabled { color: #a0a0a0; }"
+    "QMenu::separator { height: 1px; background: #c5cfdd; margin: 3px 6px 3px 24px; }";
+
+} // namespace
+
+TfrmMain::TfrmMain()
+{
+    setObjectName("frmMain");
+    setWindowTitle(QStringLiteral("Quendal报价管理软件 2.0"));
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName("mdiMain");
+    setCentralWidget(m_mdiArea);
+    buildMenu();
+    buildToolBar();
+    buildStatusBar();
+    resize(1024, 700);
+    setWindowState(Qt::WindowMaximized);
+}
+
+// --- building ---------------------------------------------------------------
+
+QAction *TfrmMain::guardedAction(const QString &caption, Guard guard, Handler handler)
+{
+    auto *action = new QAction(caption, this);
+    if (!handler) {
+        action->setEnabled(false);
+        return action;
+    }
+    connect(action, &QAction::triggered, this, [this, guard, handler] {
+        if (guard.group && NoAuthority(frmDM->CurAuthority, guard.group, guard.item))
+            return;
+        (this->*handler)();
+    });
+    return action;
+}
+
+QAction *TfrmMain::command(QMenu *menu, const char *name, const QString &caption, Guard guard, Handler handler)
+{
+    QAction *action = guardedAction(caption, guard, handler);
+    action->setObjectName(name);
+    menu->addAction(action);
+    return action;
+}
+
+QMenu *TfrmMain::subMenu(QMenu *parent, const char *name, const QString &caption)
+{
+    QMenu *menu = parent->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+void TfrmMain::buildMenu()
+{
+    QMenuBar *mmMain = new QMenuBar(this);
+    mmMain->setObjectName("mmMain");
+    setMenuBar(mmMain);
+    mmMain->setStyleSheet(MenuStyle);
+
+    auto topMenu = [mmMain](const char *name, const QString &caption) {
+        QMenu *menu = mmMain->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        return menu;
+    };
+    buildSystemMenu(topMenu("mniSystem", QStringLiteral("系统设置")));
+    buildBaseMenu(topMenu("mniBase", QStringLiteral("基础资料")));
+
+    QMenu *tools = topMenu("mniTools", QStringLiteral("辅助应用"));
+    command(tools, "mniCalc", QStringLiteral("计算器"), {}, &TfrmMain::mniCalcClick);
+    command(tools, "mniNotepad", QStringLiteral("记事本"), {}, &TfrmMain::mniNotepadClick);
+
+    QMenu *help = topMenu("mniHelpMenu", QStringLiteral("系统帮助"));
+    command(help, "mniHelp", QStringLiteral("帮助文件"), {}, &TfrmMain::mniHelpClick)->setShortcut(Qt::Key_F1);
+    command(help, "mniCheckUpdate", QStringLiteral("检测升级"), {}, nullptr);
+    help->addSeparator();
+    command(help, "mniFeedback", QStringLiteral("意见反馈"), {}, &TfrmMain::mniFeedbackClick);
+    command(help, "mniHomepage", QStringLiteral("访问主页"), {}, &TfrmMain::mniHomepageClick);
+    help->addSeparator();
+    command(help, "mniAbout", QStringLiteral("关于我们"), {}, &TfrmMain::mniAboutClick);
+}
+
+void TfrmMain::buildSystemMenu(QMenu *menu)
+{
+    command(menu, "mniReword", QStringLiteral("修改我的登陆密码"), {1, 1}, &TfrmMain::mniRewordClick);
+    menu->addSeparator();
+    command(menu, "mniChangeOperator", QStringLiteral("更改操作员"), {}, &TfrmMain::mniChangeOperatorClick);
+    command(menu, "mniOperatorMng", QStringLiteral("操作员管理"), {1, 2}, nullptr);
+    command(menu, "mniClearData", QStringLiteral("数据初始化"), {1, 3}, nullptr);
+    menu->addSeparator();
+    QMenu *config = subMenu(menu, "mniAppConfig", QStringLiteral("应用配置"));
+    command(config, "mniConnSet", QStringLiteral("应用模式"), {}, &TfrmMain::mniConnSetClick);
+    config->addSeparator();
+    command(config, "mniFieldShow", QStringLiteral("系统加载"), {1, 4}, nullptr);
+    QMenu *print = subMenu(menu, "mniPrintMng", QStringLiteral("打印管理"));
+    command(print, "mniRPDesigner", QStringLiteral("报表设计"), {1, 5}, nullptr);
+    command(print, "mniPrintMenu", QStringLiteral("打印菜单"), {1, 5}, nullptr);
+    QMenu *import = subMenu(menu, "mniImport", QStringLiteral("导入数据"));
+    command(import, "mniImportGoods", QStringLiteral("导入货物明细资料"), {1, 6}, nullptr);
+    command(import, "mniImportCout", QStringLiteral("导入往来明细资料"), {1, 6}, nullptr);
+    menu->addSeparator();
+    command(menu, "mniBackupDataBase", QStringLiteral("备份与恢复数据库"), {1, 7}, nullptr);
+    command(menu, "mniCompactDataBase", QStringLiteral("压缩和修复数据库"), {1, 8}, nullptr);
+    menu->addSeparator();
+    command(menu, "mniQuit", QStringLiteral("退出"), {}, &TfrmMain::mniQuitClick);
+}
+
+void TfrmMain::buildBaseMenu(QMenu *menu)
+{
+    QMenu *goods = subMenu(menu, "mniGoodsMng", QStringLiteral("货物资料管理"));
+    command(goods, "mniGoodsSort", QStringLiteral("货物类别"), {2, 1}, nullptr);
+    goods->addSeparator();
+    command(goods, "mniUnitSymbol", QStringLiteral("单位符号"), {2, 3}, nullptr);
+    command(goods, "mniSafetyRule", QStringLiteral("安全规范"), {2, 3}, nullptr);
+    QMenu *cout = subMenu(menu, "mniCoutMng", QStringLiteral("往来资料管理"));
+    command(cout, "mniCoutSort", QStringLiteral("客户类别"), {2, 1}, nullptr);
+    command(cout, "mniPostArea", QStringLiteral("邮政区域"), {2, 2}, nullptr);
+    QMenu *proj = subMenu(menu, "mniProjMng", QStringLiteral("工程资料管理"));
+    command(proj, "mniProjSort", QStringLiteral("工程类别"), {2, 1}, nullptr);
+    command(proj, "mniKeTiSort", QStringLiteral("壳体类别"), {}, nullptr);
+    menu->addSeparator();
+    command(menu, "mniFjCalc", QStringLiteral("附加费用管理"), {}, nullptr);
+    QMenu *company = subMenu(menu, "mniCompanyMng", QStringLiteral("企业信息管理"));
+    command(company, "mniEmployee", QStringLiteral("员工资料"), {2, 5}, nullptr);
+    command(company, "mniDepartment", QStringLiteral("部门资料"), {2, 6}, nullptr);
+    command(company, "mniCompany", QStringLiteral("企业资料"), {2, 6}, nullptr);
+}
+
+QAction *TfrmMain::toolButton(const char *name, const QString &caption, ToolbarIcon icon, Guard guard, Handler handler)
+{
+    QAction *action = guardedAction(caption, guard, handler);
+    action->setIcon(MakeToolbarIcon(icon));
+    tbrMain->addAction(action);
+    tbrMain->widgetForAction(action)->setObjectName(name);
+    return action;
+}
+
+void TfrmMain::buildToolBar()
+{
+    tbrMain = new QToolBar(this);
+    tbrMain->setObjectName("tbrMain");
+    tbrMain->setMovable(false);
+    tbrMain->setFloatable(false);
+    tbrMain->setIconSize(QSize(32, 32));
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrMain->setContextMenuPolicy(Qt::PreventContextMenu);
+    tbrMain->setStyleSheet("QToolButton { min-width: 64px; padding: 2px 4px; }");
+    addToolBar(Qt::TopToolBarArea, tbrMain);
+
+    toolButton("btnNavigation", QStringLiteral("项目报价"), ToolbarIcon::Navigation, {3, 1}, nullptr);
+    toolButton("btnGoods", QStringLiteral("货物资料"), ToolbarIcon::Goods, {5, 1}, nullptr);
+    toolButton("btnCout", QStringLiteral("往来资料"), ToolbarIcon::Cout, {6, 1}, nullptr);
+    toolButton("btnKeTi", QStringLiteral("壳体资料"), ToolbarIcon::KeTi, {}, nullptr);
+    // Shown by the product, without a command so far.
+    toolButton("btnQuery", QStringLiteral("业务查询"), ToolbarIcon::Query, {}, nullptr);
+    tbrMain->addSeparator();
+    toolButton("btnHelp", QStringLiteral("帮助文件"), ToolbarIcon::Help, {}, &TfrmMain::mniHelpClick);
+    toolButton("btnQuit", QStringLiteral("退出系统"), ToolbarIcon::Quit, {}, &TfrmMain::mniQuitClick);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *statMain = new QStatusBar(this);
+    statMain->setObjectName("statMain");
+    setStatusBar(statMain);
+    auto pane = [statMain](const char *name) {
+        auto *label = new QLabel(statMain);
+        label->setObjectName(name);
+        label->setContentsMargins(6, 0, 6, 0);
+        return label;
+    };
+    fslOperator = pane("fslOperator");
+    fslOperator->setMinimumWidth(180);
+    fslDataPach = pane("fslDataPach");
+    rzclckstsMain = pane("rzclckstsMain");
+    statMain->addWidget(fslOperator);
+    statMain->addWidget(fslDataPach, 1);
+    statMain->addPermanentWidget(rzclckstsMain);
+
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &TfrmMain::updateClock);
+    clock->start(1000);
+    updateClock();
+}
+
+void TfrmMain::updateClock()
+{
+    rzclckstsMain->setText(QLocale(QLocale::Chinese, QLocale::China)
+                               .toString(QDateTime::currentDateTime(), "yyyy-MM-dd dddd hh:mm:ss"));
+}
+
+// --- showing and closing ----------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+// The status texts are rebuilt from config.ini at every showing, so after a
+// change of operator they name the new operator.
+void TfrmMain::FormShow()
+{
+    const QString mode = ReadConnectMode();
+    const ConnectionValues connection = ReadConnection();
+    if (IsServerMode(mode))
+        fslDataPach->setText(QStringLiteral("数据库路径：网络服务器") + connection.dataSource + "("
+                             + connection.initialCatalog + ")");
+    else
+        fslDataPach->setText(QStringLiteral("数据库路径：") + QDir::toNativeSeparators(frmDM->DBPath));
+    fslOperator->setText(QStringLiteral("当前操作员：") + CurrentOperatorName());
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    EndProgram();
+}
+
+// --- commands ---------------------------------------------------------------
+
+void TfrmMain::mniRewordClick()
+{
+    if (!frmReword)
+        frmReword = new TfrmReword(this);
+    ShowModal(frmReword);
+}
+
+void TfrmMain::mniChangeOperatorClick()
+{
+    hide();
+    frmLogin->show();
+}
+
+void TfrmMain::mniConnSetClick()
+{
+    if (!frmConnSet)
+        frmConnSet = new TfrmConnSet(this);
+    ShowModal(frmConnSet);
+}
+
+void TfrmMain::mniQuitClick()
+{
+    EndProgram();
+}
+
+void TfrmMain::OpenToolsExe(const QString &fileName, const QStringList &desktopPrograms)
+{
+    const QString workDir = QDir::currentPath();
+    const QFileInfo own(QDir(workDir).filePath("Tools/" + fileName));
+    if (own.isFile() && own.isExecutable()) {
+        StartProcess(own.absoluteFilePath(), {}, workDir);
+        return;
+    }
+    for (const QString &program : desktopPrograms) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty()) {
+            StartProcess(path, {}, workDir);
+            return;
+        }
+    }
+}
+
+void TfrmMain::mniCalcClick()
+{
+    OpenToolsExe("Calc", {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"});
+}
+
+void TfrmMain::mniNotepadClick()
+{
+    OpenToolsExe("Notepad", {"gedit", "gnome-text-editor", "kate", "kwrite", "mousepad", "pluma", "xed",
+                             "featherpad", "leafpad"});
+}
+
+// Opening the help, the mail program or the browser is left to the desktop;
+// a missing target is not reported.
+void TfrmMain::mniHelpClick()
+{
+    const QDir workDir = QDir::current();
+    const QString html = workDir.filePath("Help.html");
+    const QString help = QFileInfo::exists(html) ? html : workDir.filePath("Help.chm");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TfrmMain::mniFeedbackClick()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Maker::FeedbackMail));
+}
+
+void TfrmMain::mniHomepageClick()
+{
+    QDesktopServices::openUrl(QUrl(Maker::HomePage));
+}
+
+void TfrmMain::mniAboutClick()
+{
+    ShowModal(frmAbout);
+}

@@ -1,0 +1,992 @@
+#include "DataSet.h"
+#include "AppError.h"
+#include "FilterExpr.h"
+#include "Schema.h"
+#include "ScratchQuery.h"
+#include <QCollator>
+#include <QDateTime>
+#include <QHash>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// What a column holds, taken from its declared type, so values read the
+// same on both databases and values set are bound with a type the server
+// accepts (PostgreSQL refuses an integer for a boolean parameter).
+enum class Kind { Text, Int, Double, Bool, Date, DateTime };
+
+Kind KindOfDeclared(const QString &declared, QVariant::Type driverType)
+{
+    const QString t = declared.toLower();
+    if (t.contains(QLatin1String("bool")) || driverType == QVariant::Bool)
+        return Kind::Bool;
+    if (t.contains(QLatin1String("interval")) || t.contains(QLatin1String("point")))
+        return Kind::Text;
+    if (t.contains(QLatin1String("int")))
+        return Kind::Int;
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")) || t.contains(QLatin1String("clob")))
+        return Kind::Text;
+    if (t.contains(QLatin1String("timestamp")) || t.contains(QLatin1String("datetime")))
+        return Kind::DateTime;
+    if (t.startsWith(QLatin1String("date")))
+        return Kind::Date;
+    for (const char *n : {"real", "floa", "doub", "num", "dec", "money"})
+        if (t.contains(QLatin1String(n)))
+            return Kind::Double;
+    switch (driverType) {
+    case QVariant::Int: case QVariant::LongLong: return Kind::Int;
+    case QVariant::Double: return Kind::Double;
+    case QVariant::Date: return Kind::Date;
+    case QVariant::DateTime: return Kind::DateTime;
+    default: return Kind::Text;
+    }
+}
+
+QDateTime ParseDateTime(QString s)
+{
+    if (s.size() > 10 && s[10] == QLatin1Char(' '))
+        s[10] = QLatin1Char('T');
+    return QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+// The value as the column's kind; *ok false when text does not convert.
+QVariant ToKind(Kind kind, const QVariant &v, bool *ok)
+{
+    *ok = true;
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const bool isText = v.type() == QVariant::String || v.type() == QVariant::ByteArray;
+    switch (kind) {
+    case Kind::Text:
+        return isText ? v : QVariant(v.toString());
+    case Kind::Bool:
+        if (v.type() == QVariant::Bool)
+            return v;
+        if (isText) {
+            const QString s = v.toString().trimmed().toLower();
+            if (s.isEmpty())
+                return QVariant();
+            if (s == QLatin1String("true") || s == QLatin1String("1"))
+                return true;
+            if (s == QLatin1String("false") || s == QLatin1String("0"))
+                return false;
+            *ok = false;
+            return v;
+        }
+        return v.toBool();
+    case Kind::Int:
+    case Kind::Double:
+        if (v.type() == QVariant::Bool)
+            return v.toBool() ? 1 : 0;
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (kind == Kind::Int) {
+                const qlonglong n = s.toLongLong(ok);
+                if (*ok)
+                    return n;
+            }
+            const double x = s.toDouble(ok);
+            return *ok ? QVariant(x) : v;
+        }
+        return v;
+    case Kind::Date:
+        if (v.type() == QVariant::Date)
+            return v;
+        if (v.type() == QVariant::DateTime)
+            return v.toDateTime().date();
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
+            *ok = date.isValid();
+            return *ok ? QVariant(date) : v;
+        }
+        return v;
+    case Kind::DateTime:
+        if (v.type() == QVariant::DateTime)
+            return v;
+        if (v.type() == QVariant::Date)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            QDateTime dt = ParseDateTime(s);
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+            *ok = dt.isValid();
+            return *ok ? QVariant(dt) : v;
+        }
+        return v;
+    }
+    return v;
+}
+
+bool IsNumber(const QVariant &v)
+{
+    switch (static_cast<int>(v.type())) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    if (IsNumber(a) && IsNumber(b))
+        return a.toDouble() == b.toDouble();
+    if (a.type() != b.type())
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+// Date-times go in as local wall-clock text: the server stores them without
+// a zone, and SQLite keeps exactly this text.
+QVariant ToBind(Kind kind, const QVariant &v)
+{
+    if (kind == Kind::DateTime && v.type() == QVariant::DateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return v;
+}
+
+QString QuoteName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+struct Column {
+    QString name; // as the database gives it
+    Kind kind = Kind::Text;
+    bool writable = true;
+};
+
+} // namespace
+
+struct DataSet::Impl {
+    explicit Impl(DataSet *owner) : q(owner) {}
+    DataSet *q;
+
+    // --- fields
+    QVector<Column> cols;             // stored fields, in select order
+    QStringList names;                // stored, then calculated
+    QHash<QString, int> byName;       // lower-case name -> field index
+    int idCol = -1;
+    QStringList calcNames;
+    QVector<CalcFn> calcFns;
+
+    // --- rows: one flat vector, row r holding cells [r*ncols, (r+1)*ncols)
+    QVector<QVariant> cells;
+    QVector<int> visible;             // visible row -> stored row
+    int cur = -1;
+    bool bof = true, eof = true;
+
+    // --- editing
+    QVector<QVariant> buf;
+    QVector<bool> changed;
+    int currentBeforeAppend = -1;     // stored row
+
+    // --- reading, filter, order
+    QString orderBy;
+    FilterExpr expr;
+    QString exprText;
+    bool exprCompiled = false;
+    QString sortField;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+
+    // --- master-detail
+    QList<DataSet *> details;
+    QString masterField, detailField;
+    QVariant readWithMasterValue;
+
+    int ncols() const { return cols.size(); }
+    int storedRows() const { return cols.isEmpty() ? 0 : cells.size() / cols.size(); }
+    const QVariant &cell(int raw, int c) const { return cells[raw * cols.size() + c]; }
+    QVariant &cell(int raw, int c) { return cells[raw * cols.size() + c]; }
+
+    int indexOrThrow(const QString &field) const
+    {
+        const int i = byName.value(field.toLower(), -1);
+        if (i < 0)
+            throw AppError(QStringLiteral("数据集“%1”中没有字段“%2”").arg(q->m_table, field));
+        return i;
+    }
+
+    void rebuildNames()
+    {
+        names.clear();
+        byName.clear();
+        for (const Column &c : cols)
+            names << c.name;
+        names << calcNames;
+        for (int i = names.size() - 1; i >= 0; --i)
+            byName.insert(names[i].toLower(), i);
+        idCol = byName.value(QStringLiteral("id"), -1);
+        if (idCol >= ncols())
+            idCol = -1;
+    }
+
+    void loadColumns(const QSqlRecord &rec);
+    void ensureColumns();
+    QSqlQuery select(const QString &where, const QVariantList &values);
+    void readRows(QSqlQuery &query);
+    void readAll();
+    QVector<QVariant> readRowById(const QVariant &id);
+
+    QVariant masterValue() const
+    {
+        DataSet *m = q->m_master;
+        if (!m || !m->isActive() || m->recNo() < 0 || !m->hasField(masterField))
+            return QVariant();
+        return m->value(masterField);
+    }
+
+    const FilterExpr &compiledFilter()
+    {
+        if (!exprCompiled || exprText != q->m_filterText) {
+            expr = FilterExpr::parse(q->m_filterText);
+            exprText = q->m_filterText;
+            exprCompiled = true;
+        }
+        return expr;
+    }
+
+    QVector<int> filterFields();
+    void applyFilterAndSort(int keepRaw);
+    void sortVisible();
+    int visibleOf(int raw) const { return visible.indexOf(raw); }
+
+    void setState(State s)
+    {
+        if (q->m_state != s) {
+            q->m_state = s;
+            emit q->stateChanged(s);
+        }
+    }
+    void clearBuffer()
+    {
+        buf.clear();
+        changed.clear();
+    }
+    void announceReset()
+    {
+        bof = true;
+        eof = visible.isEmpty();
+        emit q->rowsReset();
+        emit q->currentChanged(cur);
+        notifyDetails(true);
+    }
+
+    void postDeep();                  // pending edits of the details, then our own
+    void notifyDetails(bool moved);
+    void masterChanged(bool moved);
+    void goTo(int row);
+    void writeInsert();
+    void writeUpdate();
+};
+
+void DataSet::Impl::loadColumns(const QSqlRecord &rec)
+{
+    struct Declared {
+        QString type;
+        bool generated = false;
+    };
+    QHash<QString, Declared> declared;
+    const QString sql = DialectOf(q->m_db) == SqlDialect::PostgreSQL
+        ? QStringLiteral("select column_name, data_type, is_generated = 'ALWAYS' from information_schema.columns"
+                         " where table_schema = current_schema() and lower(table_name) = lower(?)")
+        : QStringLiteral("select name, type, hidden >= 2 from pragma_table_xinfo(?)");
+    QSqlQuery meta = ScratchQuery::run(q->m_db, sql, {q->m_table});
+    while (meta.next())
+        declared.insert(meta.value(0).toString().toLower(),
+                        Declared{meta.value(1).toString(), meta.value(2).toBool()});
+
+    cols.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        const Declared decl = declared.value(f.name().toLower());
+        Column c;
+        c.name = f.name();
+        c.kind = KindOfDeclared(decl.type, f.type());
+        // SQLite keeps the system's date-times as text; the schema knows better.
+        const FieldDef *known = FindSchemaField(q->m_table, c.name);
+        if (known && known->kind == FieldKind::DateTime)
+            c.kind = Kind::DateTime;
+        c.writable = !decl.generated && c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0;
+        cols << c;
+    }
+    rebuildNames();
+}
+
+void DataSet::Impl::ensureColumns()
+{
+    if (cols.isEmpty())
+        loadColumns(ScratchQuery::run(q->m_db, QStringLiteral("select * from %1 where 1 = 0").arg(q->m_table)).record());
+}
+
+QSqlQuery DataSet::Impl::select(const QString &where, const QVariantList &values)
+{
+    const QString sql = QStringLiteral("select * from %1%2 order by %3")
+                            .arg(q->m_table, where, orderBy.isEmpty() ? QStringLiteral("ID") : orderBy);
+    QSqlQuery query = ScratchQuery::run(q->m_db, sql, values);
+    if (query.record().count() != ncols())
+        loadColumns(query.record());
+    return query;
+}
+
+void DataSet::Impl::readRows(QSqlQuery &query)
+{
+    const int n = ncols();
+    QVector<bool> convert(n);
+    for (int c = 0; c < n; ++c)
+        convert[c] = cols[c].kind != Kind::Text && cols[c].kind != Kind::Int;
+    if (query.size() > 0)
+        cells.reserve(query.size() * n);
+    bool ok;
+    while (query.next()) {
+        for (int c = 0; c < n; ++c) {
+            if (convert[c])
+                cells.append(ToKind(cols[c].kind, query.value(c), &ok));
+            else
+                cells.append(query.value(c));
+        }
+    }
+}
+
+void DataSet::Impl::readAll()
+{
+    cells.clear();
+    visible.clear();
+    cur = -1;
+    clearBuffer();
+    ensureColumns();
+    QString where;
+    QVariantList values;
+    if (q->m_master) {
+        readWithMasterValue = masterValue();
+        if (readWithMasterValue.isNull())
+            return; // no master record, no rows
+        where = QStringLiteral(" where %1 = ?").arg(detailField);
+        // Bound as the detail column's kind: the server compares like with like.
+        const int dc = byName.value(detailField.toLower(), -1);
+        bool ok = false;
+        const QVariant typed = dc >= 0 && dc < ncols() ? ToKind(cols[dc].kind, readWithMasterValue, &ok) : QVariant();
+        values << (ok ? typed : readWithMasterValue);
+    }
+    QSqlQuery query = select(where, values);
+    readRows(query);
+}
+
+QVector<QVariant> DataSet::Impl::readRowById(const QVariant &id)
+{
+    QSqlQuery query = ScratchQuery::run(q->m_db,
+        QStringLiteral("select * from %1 where ID = ?").arg(q->m_table), {id});
+    QVector<QVariant> row;
+    if (!query.next())
+        return row;
+    bool ok;
+    for (int c = 0; c < ncols(); ++c)
+        row << ToKind(cols[c].kind, query.value(c), &ok);
+    return row;
+}
+
+// The field index of each field the filter names; throws AppError for a
+// text that does not parse or names an unknown field.
+QVector<int> DataSet::Impl::filterFields()
+{
+    QVector<int> fieldOfSlot;
+    for (const QString &name : compiledFilter().fields()) {
+        const int i = byName.value(name.toLower(), -1);
+        if (i < 0 && !cols.isEmpty())
+            throw AppError(QStringLiteral("过滤条件有误：没有字段“%1”：%2").arg(name, q->m_filterText));
+        fieldOfSlot << i;
+    }
+    return fieldOfSlot;
+}
+
+void DataSet::Impl::applyFilterAndSort(int keepRaw)
+{
+    const int n = storedRows();
+    visible.resize(n);
+    std::iota(visible.begin(), visible.end(), 0);
+    if (q->m_filtered) {
+        const QVector<int> fieldOfSlot = filterFields();
+        const FilterExpr &f = compiledFilter();
+        if (!f.isEmpty()) {
+            // While testing, visible is every stored row in order, so the
+            // callbacks of calculated fields see row i as stored row i.
+            QVector<int> kept;
+            kept.reserve(n);
+            int row = 0;
+            const FilterExpr::SlotLookup lookup = [&](int slot) -> QVariant {
+                const int field = fieldOfSlot[slot];
+                return field < ncols() ? cell(row, field) : calcFns[field - ncols()](*q, row);
+            };
+            for (row = 0; row < n; ++row)
+                if (f.matchesSlots(lookup))
+                    kept << row;
+            visible = kept;
+        }
+    }
+    sortVisible();
+    cur = keepRaw >= 0 ? visibleOf(keepRaw) : -1;
+    if (cur < 0 && !visible.isEmpty())
+        cur = 0;
+}
+
+void DataSet::Impl::sortVisible()
+{
+    if (sortField.isEmpty() || visible.size() < 2)
+        return;
+    const int field = byName.value(sortField.toLower(), -1);
+    if (field < 0)
+        return;
+    const int n = visible.size();
+    QVector<QVariant> vals(n);
+    bool numbers = true, dates = true;
+    for (int i = 0; i < n; ++i) {
+        vals[i] = q->value(i, field);
+        if (vals[i].isNull())
+            continue;
+        numbers = numbers && IsNumber(vals[i]);
+        const int t = vals[i].type();
+        dates = dates && (t == QVariant::Date || t == QVariant::DateTime);
+    }
+    std::vector<QCollatorSortKey> keys;
+    if (!numbers && !dates) {
+        // The operators read Chinese: names in pinyin order, Latin letters
+        // without regard to case, whatever the machine's locale says.
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        keys.reserve(n);
+        for (const QVariant &v : vals)
+            keys.push_back(collator.sortKey(v.toString()));
+    }
+    // -1, 0, 1 for position a against b, NULL first.
+    const auto cmp = [&](int a, int b) {
+        const bool an = vals[a].isNull(), bn = vals[b].isNull();
+        if (an || bn)
+            return an == bn ? 0 : (an ? -1 : 1);
+        if (numbers) {
+            const double x = vals[a].toDouble(), y = vals[b].toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (dates) {
+            const QDateTime x = vals[a].toDateTime(), y = vals[b].toDateTime();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return keys[a].compare(keys[b]);
+    };
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    const bool asc = sortOrder == Qt::AscendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = cmp(a, b);
+        return asc ? c < 0 : c > 0;
+    });
+    QVector<int> sorted(n);
+    for (int i = 0; i < n; ++i)
+        sorted[i] = visible[order[i]];
+    visible = sorted;
+}
+
+void DataSet::Impl::postDeep()
+{
+    for (DataSet *d : details)
+        if (d->isActive())
+            d->d->postDeep();
+    if (q->isEditing())
+        q->post();
+}
+
+void DataSet::Impl::notifyDetails(bool moved)
+{
+    const QList<DataSet *> list = details;
+    for (DataSet *d : list)
+        d->d->masterChanged(moved);
+}
+
+// The master moved (moved) or stored its record: read the rows of the
+// master's link value again, unless only a post happened and it kept it.
+void DataSet::Impl::masterChanged(bool moved)
+{
+    if (!q->isActive())
+        return;
+    if (!moved && SameValue(masterValue(), readWithMasterValue))
+        return;
+    postDeep();
+    readAll();
+    applyFilterAndSort(-1);
+    setState(Browse);
+    announceReset();
+}
+
+void DataSet::Impl::goTo(int row)
+{
+    if (row == cur)
+        return;
+    cur = row;
+    notifyDetails(true);
+    emit q->currentChanged(cur);
+}
+
+void DataSet::Impl::writeInsert()
+{
+    QStringList fields, marks;
+    QVariantList values;
+    for (int c = 0; c < ncols(); ++c) {
+        if (!changed[c] || !cols[c].writable)
+            continue;
+        fields << QuoteName(cols[c].name);
+        marks << QStringLiteral("?");
+        values << ToBind(cols[c].kind, buf[c]);
+    }
+    const QString sql = fields.isEmpty()
+        ? QStringLiteral("insert into %1 default values returning ID").arg(q->m_table)
+        : QStringLiteral("insert into %1 (%2) values (%3) returning ID")
+              .arg(q->m_table, fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QSqlQuery query = ScratchQuery::run(q->m_db, sql, values);
+    if (!query.next())
+        throw DbError(QStringLiteral("新记录没有得到编号\n%1").arg(sql));
+    buf[idCol] = query.value(0);
+}
+
+void DataSet::Impl::writeUpdate()
+{
+    QStringList sets;
+    QVariantList values;
+    for (int c = 0; c < ncols(); ++c) {
+        if (!changed[c] || !cols[c].writable)
+            continue;
+        sets << QuoteName(cols[c].name) + QStringLiteral(" = ?");
+        values << ToBind(cols[c].kind, buf[c]);
+    }
+    if (sets.isEmpty())
+        return;
+    values << buf[idCol];
+    const QString sql = QStringLiteral("update %1 set %2 where ID = ?")
+                            .arg(q->m_table, sets.join(QStringLiteral(", ")));
+    if (ScratchQuery::run(q->m_db, sql, values).numRowsAffected() == 0)
+        throw DbError(QStringLiteral("要保存的记录已不存在，可能已被他人删除。\n%1").arg(sql));
+}
+
+// --- DataSet -------------------------------------------------------------
+
+DataSet::DataSet(const QSqlDatabase &db, const QString &tableName, QObject *parent)
+    : QObject(parent), d(new Impl(this)), m_db(db), m_table(tableName)
+{
+    qRegisterMetaType<DataSet::State>("DataSet::State");
+}
+
+DataSet::~DataSet()
+{
+    if (m_master)
+        m_master->d->details.removeAll(this);
+    for (DataSet *detail : qAsConst(d->details))
+        detail->m_master = nullptr;
+}
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    try {
+        d->readAll();
+        d->applyFilterAndSort(-1);
+    } catch (...) {
+        d->cells.clear();
+        d->visible.clear();
+        d->cur = -1;
+        throw;
+    }
+    d->setState(Browse);
+    d->announceReset();
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    d->cells.clear();
+    d->visible.clear();
+    d->cur = -1;
+    d->clearBuffer();
+    d->setState(Inactive);
+    d->announceReset();
+}
+
+void DataSet::refresh()
+{
+    if (!isActive()) {
+        open();
+        return;
+    }
+    d->postDeep();
+    const qint64 id = currentId();
+    const int pos = d->cur;
+    d->readAll();
+    d->applyFilterAndSort(-1);
+    d->cur = -1;
+    if (id != 0 && d->idCol >= 0) {
+        for (int i = 0; i < d->visible.size() && d->cur < 0; ++i)
+            if (d->cell(d->visible[i], d->idCol).toLongLong() == id)
+                d->cur = i;
+    }
+    if (d->cur < 0 && !d->visible.isEmpty())
+        d->cur = qBound(0, pos, d->visible.size() - 1);
+    d->announceReset();
+}
+
+void DataSet::setOrderBy(const QString &orderBy)
+{
+    d->orderBy = orderBy;
+    if (isActive())
+        refresh();
+}
+
+QStringList DataSet::fieldNames() const
+{
+    return d->names;
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    return d->byName.value(name.toLower(), -1);
+}
+
+void DataSet::addCalculatedField(const QString &name, CalcFn fn)
+{
+    d->calcNames << name;
+    d->calcFns << std::move(fn);
+    d->rebuildNames();
+    if (isActive()) {
+        emit rowsReset();
+        emit currentChanged(d->cur);
+    }
+}
+
+int DataSet::recordCount() const { return d->visible.size(); }
+int DataSet::recNo() const { return d->cur; }
+bool DataSet::bof() const { return d->visible.isEmpty() || d->bof; }
+bool DataSet::eof() const { return d->visible.isEmpty() || d->eof; }
+
+void DataSet::first()
+{
+    moveTo(0);
+    d->bof = true;
+}
+
+void DataSet::last()
+{
+    moveTo(recordCount() - 1);
+    d->eof = true;
+}
+
+void DataSet::next()
+{
+    if (d->cur >= recordCount() - 1) {
+        d->postDeep();
+        d->eof = true;
+        return;
+    }
+    moveTo(d->cur + 1);
+}
+
+void DataSet::prior()
+{
+    if (d->cur <= 0) {
+        d->postDeep();
+        d->bof = true;
+        return;
+    }
+    moveTo(d->cur - 1);
+}
+
+void DataSet::moveTo(int row)
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("数据集“%1”没有打开").arg(m_table));
+    d->postDeep();
+    d->bof = d->eof = false;
+    if (d->visible.isEmpty())
+        return;
+    d->goTo(qBound(0, row, recordCount() - 1));
+}
+
+bool DataSet::locate(const QString &field, const QVariant &value)
+{
+    const int f = d->indexOrThrow(field);
+    const bool number = IsNumber(value);
+    for (int row = 0; row < recordCount(); ++row) {
+        const QVariant v = f < d->ncols() ? d->cell(d->visible[row], f) : this->value(row, f);
+        const bool hit = value.isNull() ? v.isNull()
+                       : (!v.isNull() && (number && IsNumber(v) ? v.toDouble() == value.toDouble()
+                                                                : v.toString() == value.toString()));
+        if (hit) {
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant DataSet::value(const QString &field) const
+{
+    if (!isActive())
+        return QVariant();
+    return value(d->cur, d->indexOrThrow(field));
+}
+
+QVariant DataSet::value(int row, const QString &field) const
+{
+    return value(row, d->indexOrThrow(field));
+}
+
+QVariant DataSet::value(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= d->visible.size() || fieldIndex < 0 || fieldIndex >= d->names.size())
+        return QVariant();
+    if (fieldIndex >= d->ncols())
+        return d->calcFns[fieldIndex - d->ncols()](*this, row);
+    if (isEditing() && row == d->cur)
+        return d->buf[fieldIndex];
+    return d->cell(d->visible[row], fieldIndex);
+}
+
+void DataSet::setValue(const QString &field, const QVariant &value)
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("数据集“%1”没有打开").arg(m_table));
+    const int f = d->indexOrThrow(field);
+    if (f >= d->ncols() || !d->cols[f].writable)
+        throw AppError(QStringLiteral("字段“%1”不能修改").arg(d->names[f]));
+    bool ok;
+    const QVariant v = ToKind(d->cols[f].kind, value, &ok);
+    if (!ok)
+        throw AppError(QStringLiteral("“%1”不是字段“%2”的有效值").arg(value.toString(), d->names[f]));
+    if (!isEditing())
+        edit();
+    if (SameValue(d->buf[f], v))
+        return;
+    d->buf[f] = v;
+    d->changed[f] = true;
+    emit fieldChanged(d->names[f]);
+    emit rowChanged(d->cur);
+}
+
+qint64 DataSet::currentId() const
+{
+    if (d->cur < 0 || d->idCol < 0 || m_state == Insert)
+        return 0;
+    return d->cell(d->visible[d->cur], d->idCol).toLongLong();
+}
+
+void DataSet::append()
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("数据集“%1”没有打开").arg(m_table));
+    d->postDeep();
+    d->currentBeforeAppend = d->cur >= 0 ? d->visible[d->cur] : -1;
+    const int n = d->ncols();
+    d->cells.resize(d->cells.size() + n);
+    d->visible.append(d->storedRows() - 1);
+    d->cur = d->visible.size() - 1;
+    d->bof = d->eof = false;
+    d->buf = QVector<QVariant>(n);
+    d->changed = QVector<bool>(n, false);
+    if (m_master) {
+        const int link = d->byName.value(d->detailField.toLower(), -1);
+        bool ok;
+        if (link >= 0 && link < n) {
+            d->buf[link] = ToKind(d->cols[link].kind, d->masterValue(), &ok);
+            d->changed[link] = !d->buf[link].isNull();
+        }
+    }
+    d->setState(Insert);
+    emit rowInserted(d->cur);
+    d->notifyDetails(true);
+    emit currentChanged(d->cur);
+    if (m_onNewRecord)
+        m_onNewRecord(*this);
+}
+
+void DataSet::edit()
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("数据集“%1”没有打开").arg(m_table));
+    if (isEditing())
+        return;
+    if (isEmpty()) {
+        append();
+        return;
+    }
+    const int raw = d->visible[d->cur];
+    d->buf = QVector<QVariant>(d->cells.constBegin() + raw * d->ncols(),
+                               d->cells.constBegin() + (raw + 1) * d->ncols());
+    d->changed = QVector<bool>(d->ncols(), false);
+    d->setState(Edit);
+}
+
+void DataSet::post()
+{
+    if (!isEditing())
+        throw AppError(QStringLiteral("数据集“%1”不在编辑状态，不能保存").arg(m_table));
+    if (d->idCol < 0)
+        throw AppError(QStringLiteral("数据表“%1”没有 ID 字段，不能保存").arg(m_table));
+    if (m_beforePost) {
+        m_beforePost(*this);
+        if (!isEditing())
+            return;
+    }
+    if (m_state == Insert)
+        d->writeInsert();
+    else
+        d->writeUpdate();
+
+    // Stored: from here on the record is the database's, whatever follows.
+    const int raw = d->visible[d->cur];
+    for (int c = 0; c < d->ncols(); ++c)
+        d->cell(raw, c) = d->buf[c];
+    const QVariant id = d->buf[d->idCol];
+    d->clearBuffer();
+    d->setState(Browse);
+    const QVector<QVariant> row = d->readRowById(id);
+    for (int c = 0; c < row.size(); ++c)
+        d->cell(raw, c) = row[c];
+    emit rowChanged(d->cur);
+    d->notifyDetails(false);
+    if (m_afterPost)
+        m_afterPost(*this);
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool appended = m_state == Insert;
+    d->clearBuffer();
+    if (!appended) {
+        d->setState(Browse);
+        emit rowChanged(d->cur);
+        return;
+    }
+    const int row = d->cur;
+    d->cells.resize(d->cells.size() - d->ncols());
+    d->visible.removeAt(row);
+    d->cur = -1;
+    d->setState(Browse);
+    emit rowRemoved(row);
+    int back = d->currentBeforeAppend >= 0 ? d->visibleOf(d->currentBeforeAppend) : -1;
+    if (back < 0 && !d->visible.isEmpty())
+        back = qMin(row, d->visible.size() - 1);
+    d->cur = back;
+    d->notifyDetails(true);
+    emit currentChanged(d->cur);
+}
+
+void DataSet::remove()
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("数据集“%1”没有打开").arg(m_table));
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty())
+        throw AppError(QStringLiteral("数据集“%1”中没有记录可以删除").arg(m_table));
+    if (d->idCol < 0)
+        throw AppError(QStringLiteral("数据表“%1”没有 ID 字段，不能删除").arg(m_table));
+    for (DataSet *detail : qAsConst(d->details))
+        if (detail->isActive())
+            detail->d->postDeep();
+    if (m_state == Edit) {
+        d->clearBuffer();
+        d->setState(Browse);
+    }
+    const int row = d->cur;
+    const int raw = d->visible[row];
+    ScratchQuery::run(m_db, QStringLiteral("delete from %1 where ID = ?").arg(m_table),
+                      {d->cell(raw, d->idCol)});
+    d->cells.erase(d->cells.begin() + raw * d->ncols(), d->cells.begin() + (raw + 1) * d->ncols());
+    d->visible.removeAt(row);
+    for (int &v : d->visible)
+        if (v > raw)
+            --v;
+    d->cur = d->visible.isEmpty() ? -1 : qMin(row, d->visible.size() - 1);
+    emit rowRemoved(row);
+    d->notifyDetails(true);
+    emit currentChanged(d->cur);
+}
+
+void DataSet::setFilter(const QString &text)
+{
+    if (text == m_filterText)
+        return;
+    const QString old = m_filterText;
+    m_filterText = text;
+    if (!m_filtered)
+        return;
+    try {
+        d->filterFields();
+    } catch (...) {
+        m_filterText = old;
+        throw;
+    }
+    if (isActive()) {
+        d->postDeep();
+        d->applyFilterAndSort(d->cur >= 0 ? d->visible[d->cur] : -1);
+        d->announceReset();
+    }
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (on)
+        d->filterFields();
+    if (isActive())
+        d->postDeep();
+    m_filtered = on;
+    if (isActive()) {
+        d->applyFilterAndSort(d->cur >= 0 ? d->visible[d->cur] : -1);
+        d->announceReset();
+    }
+}
+
+void DataSet::sortBy(const QString &field, Qt::SortOrder order)
+{
+    if (!field.isEmpty())
+        d->indexOrThrow(field);
+    d->sortField = field;
+    d->sortOrder = order;
+    if (!isActive())
+        return;
+    d->postDeep();
+    d->applyFilterAndSort(d->cur >= 0 ? d->visible[d->cur] : -1);
+    d->announceReset();
+}
+
+void DataSet::setMaster(DataSet *master, const QString &masterField, const QString &detailField)
+{
+    if (m_master)
+        m_master->d->details.removeAll(this);
+    m_master = master;
+    d->masterField = masterField;
+    d->detailField = detailField;
+    if (m_master)
+        m_master->d->details.append(this);
+    if (isActive())
+        d->masterChanged(true);
+}

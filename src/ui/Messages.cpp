@@ -1,0 +1,98 @@
+#include "Messages.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Messages {
+
+const char *const DefaultErrorCaption = "错误";
+
+namespace {
+
+Recorder *s_recorder = nullptr;
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const struct { Button ours; QMessageBox::StandardButton qt; } ButtonMap[] = {
+    {Ok, QMessageBox::Ok},
+    {Cancel, QMessageBox::Cancel},
+    {Yes, QMessageBox::Yes},
+    {No, QMessageBox::No},
+};
+
+QMessageBox::StandardButtons boxButtons(int buttons)
+{
+    QMessageBox::StandardButtons result;
+    for (const auto &b : ButtonMap)
+        if (buttons & b.ours)
+            result |= b.qt;
+    return result ? result : QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton boxButton(int button)
+{
+    for (const auto &b : ButtonMap)
+        if (button == b.ours)
+            return b.qt;
+    return QMessageBox::NoButton;
+}
+
+int ourButton(int qtButton, int buttons)
+{
+    for (const auto &b : ButtonMap)
+        if (qtButton == b.qt)
+            return b.ours;
+    // Closed by Escape or the frame: the refusing answer the box offers.
+    if (buttons & Cancel)
+        return Cancel;
+    if (buttons & No)
+        return No;
+    return Ok;
+}
+
+} // namespace
+
+int show(Icon icon, const QString &caption, const QString &text, int buttons, int defaultButton)
+{
+    if (s_recorder) {
+        s_recorder->m_shown.append({icon, caption, text, buttons});
+        return s_recorder->m_answers.isEmpty() ? defaultButton : s_recorder->m_answers.takeFirst();
+    }
+    QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), QApplication::activeWindow());
+    box.setDefaultButton(boxButton(defaultButton));
+    return ourButton(box.exec(), buttons);
+}
+
+void defaultError(const QString &text)
+{
+    error(QString::fromUtf8(DefaultErrorCaption), text);
+}
+
+Recorder::Recorder() : m_previous(s_recorder)
+{
+    s_recorder = this;
+}
+
+Recorder::~Recorder()
+{
+    s_recorder = m_previous;
+}
+
+QStringList Recorder::texts() const
+{
+    QStringList result;
+    for (const Shown &s : m_shown)
+        result.append(s.text);
+    return result;
+}
+
+} // namespace Messages

@@ -1,0 +1,435 @@
+#include "ZantorFixture.h"
+#include "Modal.h"
+#include "NoAuthority.h"
+#include "Program.h"
+#include "TfrmAbout.h"
+#include "TfrmConnSet.h"
+#include "TfrmLogo.h"
+#include "TfrmReword.h"
+#include "UnitRWini.h"
+#include <QAction>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlDatabase>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+using Messages::Icon;
+
+namespace {
+
+// The menu as the operator reads it: one line per entry, "-" for a
+// separator, submenu entries indented; a disabled entry is marked "(off)".
+void describeMenu(const QMenu *menu, const QString &indent, QStringList &lines)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines << indent + "-";
+            continue;
+        }
+        lines << indent + action->text() + (action->isEnabled() ? "" : " (off)");
+        if (action->menu())
+            describeMenu(action->menu(), indent + "  ", lines);
+    }
+}
+
+const QString CannotOpen = QStringLiteral("配置文件中的“连接参数”或“连接模式”有误！请重新配置。");
+
+} // namespace
+
+// Opens URLs instead of the desktop, for the help and contact commands.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TstStartUp : public QObject {
+    Q_OBJECT
+
+    // Zantor started in its own folder, pictures present, database delivered.
+    void start(const QString &config = EmbeddedConfig())
+    {
+        m_folder.reset(new TestFolder);
+        ProvidePictures(*m_folder);
+        m_folder->installEmbeddedDatabase();
+        m_folder->writeConfig(config);
+        m_boxes.reset(new Messages::Recorder);
+        QVERIFY(StartZantor());
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<Messages::Recorder> m_boxes;
+
+private slots:
+    void cleanup()
+    {
+        CloseZantor();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void databaseNotOpened_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("installDatabase");
+        QTest::addColumn<int>("modeIndex");
+        QTest::addColumn<QStringList>("edits");
+
+        QTest::newRow("embedded file missing") << QString(EmbeddedConfig()) << false << 0
+                                               << QStringList{"", "", "", ""};
+        QTest::newRow("server unreachable")
+            << QString("[Connection]\nData Source=127.0.0.1:1\nInitial Catalog=Quotation200\n"
+                       "User ID=sa\nPassword=p;w\n[ConnectMode]\nConnectMode=SQL\n")
+            << true << 1 << QStringList{"127.0.0.1:1", "Quotation200", "sa", "p;w"};
+    }
+
+    void databaseNotOpened()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, installDatabase);
+        QFETCH(int, modeIndex);
+        QFETCH(QStringList, edits);
+
+        TestFolder folder;
+        ProvidePictures(folder);
+        if (installDatabase)
+            folder.installEmbeddedDatabase();
+        folder.writeConfig(config);
+
+        Messages::Recorder boxes;
+        ProcessRecorder processes;
+        QStringList shownWindows;
+        ModalHandler handler([&](QWidget *window) {
+            shownWindows << window->objectName();
+            auto *dialog = qobject_cast<TfrmConnSet *>(window);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->modeIndex(), modeIndex);
+            QCOMPARE(Find<QGroupBox>(dialog, "grpbxSQL")->isEnabled(), modeIndex == 1);
+            QStringList texts;
+            for (const char *name : {"edtServer", "edtDataBase", "edtUser", "edtPassWord"})
+                texts << Find<QLineEdit>(dialog, name)->text();
+            QCOMPARE(texts, edits);
+            QVERIFY(!Find<QAbstractButton>(dialog, "btnOK")->isEnabled());
+            // The program has no main window while the settings are offered.
+            QVERIFY(!frmMain);
+            Find<QAbstractButton>(dialog, "btnCancel")->click();
+        });
+
+        QVERIFY(!StartZantor());
+
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown()[0].icon, Icon::Error);
+        QCOMPARE(boxes.shown()[0].caption, QStringLiteral("错误"));
+        QCOMPARE(boxes.shown()[0].text, CannotOpen);
+        QCOMPARE(shownWindows, QStringList{"frmConnSet"});
+        QVERIFY(ProgramEnding());
+        QVERIFY(!frmMain && !frmLogin && !frmLogo);
+        QVERIFY(processes.started().isEmpty());
+    }
+
+    void picturesMissing()
+    {
+        TestFolder folder;
+        folder.installEmbeddedDatabase();
+        folder.writeConfig(EmbeddedConfig());
+        Messages::Recorder boxes;
+
+        QVERIFY(StartZantor());
+
+        // Splash, About box and login window: one notice each, then the
+        // login window as the only visible window.
+        const QString notice = QStringLiteral(
+            "装载程序图片时出错，但不影响系统的正常运行。\n\n您可以依循一下途径解决问题：\n"
+            "1、检查程序Images目录下的BMP文件的完整性；\n2、与我们联系，获得程序的完整或升级版本；\n"
+            "3、重装程序到其他目录后，恢复Images的内容；\n4、直接忽略此提示信息，系统依然能正常运作；");
+        QCOMPARE(boxes.shown().size(), 3);
+        for (const Messages::Shown &box : boxes.shown()) {
+            QCOMPARE(box.icon, Icon::Information);
+            QCOMPARE(box.caption, QStringLiteral("提示"));
+            QCOMPARE(box.text, notice);
+        }
+        QVERIFY(frmLogin->isVisible());
+        QVERIFY(!frmMain->isVisible());
+        QVERIFY(!frmLogo);
+        boxes.clear();
+        TypeLogin("admin", "admin");
+        QVERIFY(frmMain->isVisible());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void mainWindowLayout()
+    {
+        start();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quendal电气成套设备报价软件"));
+        QCOMPARE(frmMain->windowTitle(), QStringLiteral("Quendal报价管理软件(通用版) v2.0(2026-12-01)"));
+        QCOMPARE(Find<QLabel>(frmAbout, "lblAppInfo")->text(), QStringLiteral("Quendal报价管理软件 v2.0"));
+        QVERIFY(Find<QLabel>(frmAbout, "lblAppInfo")->font().bold());
+
+        QStringList menu;
+        for (QAction *top : Find<QMenuBar>(frmMain, "mmMain")->actions()) {
+            menu << top->text();
+            describeMenu(top->menu(), "  ", menu);
+        }
+        const QStringList expected = {
+            "系统设置",
+            "  修改我的登陆密码", "  -", "  更改操作员", "  操作员管理 (off)", "  数据初始化 (off)", "  -",
+            "  应用配置", "    应用模式", "    -", "    系统加载 (off)",
+            "  打印管理", "    报表设计 (off)", "    打印菜单 (off)",
+            "  导入数据", "    导入货物明细资料 (off)", "    导入往来明细资料 (off)", "  -",
+            "  备份与恢复数据库 (off)", "  压缩和修复数据库 (off)", "  -", "  退出",
+            "基础资料",
+            "  货物资料管理", "    货物类别 (off)", "    -", "    单位符号 (off)", "    安全规范 (off)",
+            "  往来资料管理", "    客户类别 (off)", "    邮政区域 (off)",
+            "  工程资料管理", "    工程类别 (off)", "    壳体类别 (off)", "  -",
+            "  附加费用管理 (off)",
+            "  企业信息管理", "    员工资料 (off)", "    部门资料 (off)", "    企业资料 (off)",
+            "辅助应用", "  计算器", "  记事本",
+            "系统帮助", "  帮助文件", "  检测升级 (off)", "  -", "  意见反馈", "  访问主页", "  -", "  关于我们",
+        };
+        QCOMPARE(menu, expected);
+        QCOMPARE(frmMain->findChild<QAction *>("mniHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+
+        QStringList tools;
+        for (QToolButton *button : Find<QToolBar>(frmMain, "tbrMain")->findChildren<QToolButton *>()) {
+            if (!button->defaultAction())
+                continue; // the toolbar's own extension button
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QCOMPARE(button->iconSize(), QSize(32, 32));
+            tools << button->objectName() + " " + button->text() + (button->isEnabled() ? "" : " (off)");
+        }
+        QCOMPARE(tools, (QStringList{"btnNavigation 项目报价 (off)", "btnGoods 货物资料 (off)",
+                                     "btnCout 往来资料 (off)", "btnKeTi 壳体资料 (off)",
+                                     "btnQuery 业务查询 (off)", "btnHelp 帮助文件", "btnQuit 退出系统"}));
+        QVERIFY(!Find<QLabel>(frmMain, "rzclckstsMain")->text().isEmpty());
+    }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("pane"); // "" = the embedded database's path
+        const QString server = "[Connection]\nData Source=dbhost:5433\nInitial Catalog=Quotation200\n"
+                               "User ID=sa\nPassword=x\n[ConnectMode]\nConnectMode=";
+        QTest::newRow("Access") << server + "Access\n" << QString();
+        QTest::newRow("SQL") << server + "SQL\n" << QStringLiteral("数据库路径：网络服务器dbhost:5433(Quotation200)");
+        QTest::newRow("odd mode is embedded") << server + "sql\n" << QString();
+        QTest::newRow("no mode is embedded") << QString("[Connection]\nData Source=dbhost\n") << QString();
+    }
+
+    void statusTexts()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, pane);
+        start();
+        // As after the server tool rewrote config.ini: the panes are built
+        // from the file as it is when the window is shown.
+        m_folder->writeConfig(config);
+        TypeLogin("admin", "admin");
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(Find<QLabel>(frmMain, "fslOperator")->text(), QStringLiteral("当前操作员：admin"));
+        const QString shown = Find<QLabel>(frmMain, "fslDataPach")->text();
+        if (pane.isEmpty()) {
+            QCOMPARE(shown, QStringLiteral("数据库路径：") + frmDM->DBPath);
+            QVERIFY(shown.endsWith("Database/Quotation.db"));
+        } else {
+            QCOMPARE(shown, pane);
+        }
+    }
+
+    void oddModeOpensEmbeddedDatabase()
+    {
+        start("[Connection]\nData Source=127.0.0.1:1\n[ConnectMode]\nConnectMode=Sql\n");
+        QVERIFY(frmLogin->isVisible());
+    }
+
+    void noAuthority_data()
+    {
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("refused");
+
+        QString only17(56, '1');
+        only17[16] = '0';
+        QString only38(56, '1');
+        only38[37] = '0';
+        QTest::newRow("(1,1) zero") << QString(56, '0') << 1 << 1 << true;
+        QTest::newRow("(1,1) one") << QString(56, '1') << 1 << 1 << false;
+        QTest::newRow("(3,1) is char 17") << only17 << 3 << 1 << true;
+        QTest::newRow("char 17 is not (2,8)") << only17 << 2 << 8 << false;
+        QTest::newRow("(5,6) is char 38") << only38 << 5 << 6 << true;
+        QTest::newRow("char 38 is not (5,5)") << only38 << 5 << 5 << false;
+        QTest::newRow("empty string allows") << QString() << 1 << 1 << false;
+        QTest::newRow("beyond a short string") << QString(10, '0') << 2 << 3 << false;
+        QTest::newRow("other character allows") << QString(56, 'x') << 1 << 2 << false;
+    }
+
+    void noAuthority()
+    {
+        QFETCH(QString, authority);
+        QFETCH(int, group);
+        QFETCH(int, item);
+        QFETCH(bool, refused);
+        Messages::Recorder boxes;
+        QCOMPARE(NoAuthority(authority, group, item), refused);
+        if (!refused) {
+            QVERIFY(boxes.shown().isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown()[0].icon, Icon::Information);
+        QCOMPARE(boxes.shown()[0].caption, QStringLiteral("提示"));
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("您没有此权限，请与管理员系统！"));
+    }
+
+    void guardedCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<QString>("opens"); // "" = refused
+        QTest::newRow("password change refused") << "mniReword" << QString(56, '0') << QString();
+        QTest::newRow("password change allowed") << "mniReword" << "1" + QString(55, '0') << "frmReword";
+        QTest::newRow("connection settings for all") << "mniConnSet" << QString(56, '0') << "frmConnSet";
+        QTest::newRow("about for all") << "mniAbout" << QString(56, '0') << "frmAbout";
+    }
+
+    void guardedCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, authority);
+        QFETCH(QString, opens);
+        start();
+        frmDM->CurAuthority = authority;
+        QStringList shown;
+        ModalHandler handler([&](QWidget *window) { shown << window->objectName(); });
+
+        Find<QAction>(frmMain, qPrintable(command))->trigger();
+
+        if (opens.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+            QVERIFY(!frmReword);
+            QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("您没有此权限，请与管理员系统！")});
+        } else {
+            QCOMPARE(shown, QStringList{opens});
+            QVERIFY(m_boxes->shown().isEmpty());
+        }
+    }
+
+    void tools_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("ownTool");     // Tools/<name> made in the working directory
+        QTest::addColumn<QString>("pathProgram"); // a desktop program put on PATH
+        QTest::addColumn<QString>("started");     // "" = nothing
+
+        QTest::newRow("own calculator") << "mniCalc" << "Calc" << "xcalc" << "Tools/Calc";
+        QTest::newRow("desktop calculator") << "mniCalc" << "" << "xcalc" << "xcalc";
+        QTest::newRow("own editor") << "mniNotepad" << "Notepad" << "" << "Tools/Notepad";
+        QTest::newRow("desktop editor") << "mniNotepad" << "" << "mousepad" << "mousepad";
+        QTest::newRow("no editor at all") << "mniNotepad" << "" << "" << "";
+    }
+
+    void tools()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, ownTool);
+        QFETCH(QString, pathProgram);
+        QFETCH(QString, started);
+        start();
+        auto makeProgram = [](const QString &path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        };
+        const QString bin = m_folder->file("bin");
+        QDir().mkpath(bin);
+        if (!ownTool.isEmpty()) {
+            QDir(m_folder->path()).mkpath("Tools");
+            makeProgram(m_folder->file("Tools/" + ownTool));
+        }
+        if (!pathProgram.isEmpty())
+            makeProgram(bin + "/" + pathProgram);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit());
+        ProcessRecorder processes;
+
+        Find<QAction>(frmMain, qPrintable(command))->trigger();
+
+        qputenv("PATH", oldPath);
+        if (started.isEmpty()) {
+            QVERIFY(processes.started().isEmpty());
+        } else {
+            QCOMPARE(processes.started().size(), 1);
+            const QString expected = started.startsWith("Tools/") ? m_folder->file(started) : bin + "/" + started;
+            QCOMPARE(processes.started()[0].program, expected);
+            QCOMPARE(processes.started()[0].workingDirectory, QDir::currentPath());
+        }
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    void desktopTargets_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("url"); // a relative file name is taken in the working directory
+        QTest::newRow("help menu") << "mniHelp" << "Help.chm";
+        QTest::newRow("feedback") << "mniFeedback" << "mailto:service@quendal.cn";
+        QTest::newRow("homepage") << "mniHomepage" << "https://www.quendal.cn";
+    }
+
+    void desktopTargets()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, url);
+        start();
+        UrlCatcher catcher;
+        for (const char *scheme : {"file", "mailto", "https"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        Find<QAction>(frmMain, qPrintable(command))->trigger();
+        if (command == "mniHelp")
+            Find<QAbstractButton>(frmMain, "btnHelp")->click();
+        for (const char *scheme : {"file", "mailto", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+
+        const QUrl expected = url.contains(':') ? QUrl(url) : QUrl::fromLocalFile(m_folder->file(url));
+        QVERIFY(!catcher.urls.isEmpty());
+        for (const QUrl &opened : catcher.urls)
+            QCOMPARE(opened, expected);
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    void quitEndsProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu") << "mniQuit";
+        QTest::newRow("toolbar") << "btnQuit";
+        QTest::newRow("close box") << "close";
+    }
+
+    void quitEndsProgram()
+    {
+        QFETCH(QString, how);
+        start();
+        TypeLogin("admin", "admin");
+        QVERIFY(!ProgramEnding());
+        if (how == "mniQuit")
+            Find<QAction>(frmMain, "mniQuit")->trigger();
+        else if (how == "btnQuit")
+            Find<QAbstractButton>(frmMain, "btnQuit")->click();
+        else
+            frmMain->close();
+        QVERIFY(ProgramEnding());
+        QVERIFY(!frmMain->isVisible());
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstStartUp)
+#include "tst_startup.moc"
