@@ -463,29 +463,34 @@ void DataSet::Impl::sortVisible()
         const int t = vals[i].type();
         dates = dates && (t == QVariant::Date || t == QVariant::DateTime);
     }
+    // Keys made once per row: a number (dates as milliseconds) or the
+    // collation key of the text.
+    std::vector<char> isNull(n);
+    std::vector<double> num;
     std::vector<QCollatorSortKey> keys;
-    if (!numbers && !dates) {
-        // The operators read Chinese: names in pinyin order, Latin letters
-        // without regard to case, whatever the machine's locale says.
-        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The operators read Chinese: names in pinyin order, Latin letters
+    // without regard to case, whatever the machine's locale says.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (numbers || dates)
+        num.resize(n);
+    else
         keys.reserve(n);
-        for (const QVariant &v : vals)
-            keys.push_back(collator.sortKey(v.toString()));
+    for (int i = 0; i < n; ++i) {
+        isNull[i] = vals[i].isNull();
+        if (numbers)
+            num[i] = vals[i].toDouble();
+        else if (dates)
+            num[i] = double(vals[i].toDateTime().toMSecsSinceEpoch());
+        else
+            keys.push_back(collator.sortKey(vals[i].toString()));
     }
     // -1, 0, 1 for position a against b, NULL first.
     const auto cmp = [&](int a, int b) {
-        const bool an = vals[a].isNull(), bn = vals[b].isNull();
-        if (an || bn)
-            return an == bn ? 0 : (an ? -1 : 1);
-        if (numbers) {
-            const double x = vals[a].toDouble(), y = vals[b].toDouble();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        if (dates) {
-            const QDateTime x = vals[a].toDateTime(), y = vals[b].toDateTime();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
+        if (isNull[a] || isNull[b])
+            return isNull[a] == isNull[b] ? 0 : (isNull[a] ? -1 : 1);
+        if (!num.empty())
+            return num[a] < num[b] ? -1 : (num[a] > num[b] ? 1 : 0);
         return keys[a].compare(keys[b]);
     };
     QVector<int> order(n);
@@ -674,6 +679,26 @@ void DataSet::addCalculatedField(const QString &name, CalcFn fn)
         emit rowsReset();
         emit currentChanged(d->cur);
     }
+}
+
+QVariant::Type DataSet::fieldType(int index) const
+{
+    if (index < 0 || index >= d->ncols())
+        return QVariant::Invalid;
+    switch (d->cols[index].kind) {
+    case Kind::Bool: return QVariant::Bool;
+    case Kind::Int: return QVariant::LongLong;
+    case Kind::Double: return QVariant::Double;
+    case Kind::Date: return QVariant::Date;
+    case Kind::DateTime: return QVariant::DateTime;
+    case Kind::Text: break;
+    }
+    return QVariant::String;
+}
+
+bool DataSet::isFieldWritable(int index) const
+{
+    return index >= 0 && index < d->ncols() && d->cols[index].writable;
 }
 
 int DataSet::recordCount() const { return d->visible.size(); }

@@ -63,6 +63,11 @@ public:
     int fieldIndex(const QString &name) const; // -1 when unknown; case-insensitive
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     void addCalculatedField(const QString &name, CalcFn fn);
+    // What a field holds: QVariant::Bool, LongLong, Double, Date, DateTime or
+    // String; Invalid for a calculated field.
+    QVariant::Type fieldType(int index) const;
+    // False for the ID, columns the database computes and calculated fields.
+    bool isFieldWritable(int index) const;
 
     // --- rows (visible rows: after filter and local sort) -------------------
     int recordCount() const;

@@ -31,7 +31,8 @@ const ExportFileType &ExportFileTypeOf(const QString &selectedFilter)
 
 QString WithExportExtension(const QString &fileName, const QString &extension)
 {
-    if (fileName.endsWith(extension, Qt::CaseInsensitive))
+    // Only a real extension counts: "myxls" saved as Excel becomes "myxls.xlsx".
+    if (fileName.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
         return fileName;
     return fileName + QLatin1Char('.') + extension;
 }

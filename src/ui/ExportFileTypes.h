@@ -19,7 +19,7 @@ QString ExportFilterList();
 // filter is none of ours.
 const ExportFileType &ExportFileTypeOf(const QString &selectedFilter);
 
-// Appends "." and the extension unless the name already ends with the
-// extension, in any case: report -> report.csv, report.CSV stays, and so does
-// mycsv.
+// Appends "." and the extension unless the name already ends with "." and
+// the extension, in any case: report -> report.csv, report.CSV stays, mycsv
+// becomes mycsv.csv.
 QString WithExportExtension(const QString &fileName, const QString &extension);

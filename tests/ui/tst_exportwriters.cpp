@@ -239,7 +239,8 @@ void TestExportWriters::extensionAppended_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain name") << "report" << "xlsx" << "report.xlsx";
     QTest::newRow("upper-case extension kept") << "report.XLSX" << "xlsx" << "report.XLSX";
-    QTest::newRow("ends like the extension") << "myxlsx" << "xlsx" << "myxlsx";
+    QTest::newRow("ends like the extension") << "myxlsx" << "xlsx" << "myxlsx.xlsx";
+    QTest::newRow("old excel name") << "myxls" << "xlsx" << "myxls.xlsx";
     QTest::newRow("old Excel name") << "report.xls" << "xlsx" << "report.xls.xlsx";
     QTest::newRow("chinese name") << "项目构成明细表" << "csv" << "项目构成明细表.csv";
     QTest::newRow("other type") << "list.txt" << "htm" << "list.txt.htm";
