@@ -52,10 +52,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     details->addWidget(textLine(this, QStringLiteral("服务电话：%1").arg(QString::fromUtf8(Maker::Telephone))));
     details->addSpacing(6);
     auto *rights = new QLabel(QStringLiteral("版权所有 © Quendal。保留所有权利。\n"
-                                             "本软件受著作权法保护，未经许可，不得复制、传播或用于其他商业用途。"),
+                                             "本软件受著作权法保护，未经许可不得复制或传播。"),
                               this);
     rights->setObjectName("lblRights");
-    rights->setWordWrap(true);
     rights->setStyleSheet("color: #555555;");
     details->addWidget(rights);
 

@@ -52,7 +52,7 @@ public:
 
     // --- opening -----------------------------------------------------------
     void open();               // reads the rows; current = first row
-    void close();              // Inactive, no rows
+    void close();              // Inactive, no rows; a pending edit is dropped
     bool isActive() const { return m_state != Inactive; }
     void refresh();            // re-read, keeping the current record by ID when it still exists
     // Extra "order by" instead of ID (a field list as SQL text fixed by the program).
@@ -62,6 +62,9 @@ public:
     QStringList fieldNames() const;            // stored fields as the database names them, then calculated ones
     int fieldIndex(const QString &name) const; // -1 when unknown; case-insensitive
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    // fn reads the other fields of its row with ds.value(row, ...); while the
+    // current record is edited those show the edit buffer. Seen by value(),
+    // the filter and sortBy.
     void addCalculatedField(const QString &name, CalcFn fn);
     // What a field holds: QVariant::Bool, LongLong, Double, Date, DateTime or
     // String; Invalid for a calculated field.

@@ -54,15 +54,14 @@ class TstStartUp : public QObject {
     Q_OBJECT
 
     // Zantor started in its own folder, pictures present, database delivered.
-    void start(const QString &config = EmbeddedConfig())
+    bool start(const QString &config = EmbeddedConfig())
     {
         m_folder.reset(new TestFolder);
         ProvidePictures(*m_folder);
         m_folder->installEmbeddedDatabase();
         m_folder->writeConfig(config);
         m_boxes.reset(new Messages::Recorder);
-        QVERIFY(StartZantor());
-        QVERIFY(m_boxes->shown().isEmpty());
+        return StartZantor() && m_boxes->shown().isEmpty();
     }
 
     std::unique_ptr<TestFolder> m_folder;
@@ -167,8 +166,10 @@ private slots:
 
     void mainWindowLayout()
     {
-        start();
+        QVERIFY(start());
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quendal电气成套设备报价软件"));
+        // Qt's own buttons speak Chinese.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
         QCOMPARE(frmMain->windowTitle(), QStringLiteral("Quendal报价管理软件(通用版) v2.0(2026-12-01)"));
         QCOMPARE(Find<QLabel>(frmAbout, "lblAppInfo")->text(), QStringLiteral("Quendal报价管理软件 v2.0"));
         QVERIFY(Find<QLabel>(frmAbout, "lblAppInfo")->font().bold());
@@ -227,7 +228,7 @@ private slots:
     {
         QFETCH(QString, config);
         QFETCH(QString, pane);
-        start();
+        QVERIFY(start());
         // As after the server tool rewrote config.ini: the panes are built
         // from the file as it is when the window is shown.
         m_folder->writeConfig(config);
@@ -245,7 +246,7 @@ private slots:
 
     void oddModeOpensEmbeddedDatabase()
     {
-        start("[Connection]\nData Source=127.0.0.1:1\n[ConnectMode]\nConnectMode=Sql\n");
+        QVERIFY(start("[Connection]\nData Source=127.0.0.1:1\n[ConnectMode]\nConnectMode=Sql\n"));
         QVERIFY(frmLogin->isVisible());
     }
 
@@ -305,7 +306,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, authority);
         QFETCH(QString, opens);
-        start();
+        QVERIFY(start());
         frmDM->CurAuthority = authority;
         QStringList shown;
         ModalHandler handler([&](QWidget *window) { shown << window->objectName(); });
@@ -342,7 +343,7 @@ private slots:
         QFETCH(QString, ownTool);
         QFETCH(QString, pathProgram);
         QFETCH(QString, started);
-        start();
+        QVERIFY(start());
         auto makeProgram = [](const QString &path) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -388,7 +389,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, url);
-        start();
+        QVERIFY(start());
         UrlCatcher catcher;
         for (const char *scheme : {"file", "mailto", "https"})
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
@@ -416,7 +417,7 @@ private slots:
     void quitEndsProgram()
     {
         QFETCH(QString, how);
-        start();
+        QVERIFY(start());
         TypeLogin("admin", "admin");
         QVERIFY(!ProgramEnding());
         if (how == "mniQuit")

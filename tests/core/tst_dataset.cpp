@@ -28,6 +28,7 @@ private slots:
     void filterWithCalculatedField();
     void sortBy();
     void refreshKeepsCurrent();
+    void scratchQuery();
 
 private:
     bool onServer() const { return m_db.driverName() == "QPSQL"; }
@@ -465,6 +466,26 @@ void TestDataSet::refreshKeepsCurrent()
     ds.refresh(); // the current record is gone: the nearest row takes its place
     QCOMPARE(ds.recordCount(), 1);
     QCOMPARE(ds.recNo(), 0);
+}
+
+void TestDataSet::scratchQuery()
+{
+    const ScratchQuery qry(m_db);
+    // Named placeholders take the values in order, as "?" does.
+    const QList<QSqlRecord> rows = qry.select("select Goods, Price from Line where ProjCode = :Code and Qty > :Qty"
+                                              " order by ID", {"P-1", 2});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value("goods").toString(), QString("apple"));
+    QCOMPARE(qry.scalar("select Goods from Line where Code = ?", {"L3"}).toString(), QString("cherry"));
+    QVERIFY(!qry.scalar("select Goods from Line where Code = ?", {"none"}).isValid());
+    QCOMPARE(qry.exec("update Line set Qty = ? where ProjCode = ?", {7, "P-1"}), 2);
+    try {
+        qry.exec("update Nowhere set Qty = ?", {1});
+        QFAIL("no error");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains("update Nowhere set Qty = ?"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("nowhere", Qt::CaseInsensitive), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -21,15 +21,14 @@ class TstLogin : public QObject {
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<Messages::Recorder> m_boxes;
 
-    void start(const QString &config = EmbeddedConfig())
+    bool start(const QString &config = EmbeddedConfig())
     {
         m_folder.reset(new TestFolder);
         ProvidePictures(*m_folder);
         m_folder->installEmbeddedDatabase();
         m_folder->writeConfig(config);
         m_boxes.reset(new Messages::Recorder);
-        QVERIFY(StartZantor());
-        QVERIFY(frmLogin->isVisible());
+        return StartZantor() && frmLogin->isVisible() && m_boxes->shown().isEmpty();
     }
 
     QLineEdit *passwordBox() { return Find<QLineEdit>(frmLogin, "edtPassWord"); }
@@ -68,7 +67,7 @@ private slots:
                              "[ConnectMode]\nConnectMode=SQL\n")
                          .arg(pg.host).arg(pg.port).arg(name, pg.user);
         }
-        start(config);
+        QVERIFY(start(config));
         QCOMPARE(frmLogin->windowTitle(), QStringLiteral("登录"));
         QVERIFY(!okButton()->isEnabled()); // no remembered name yet
         AddOperator(QStringLiteral("张三"), HashPassword(" Pass 1 "), "10" + QString(54, '1'));
@@ -104,7 +103,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, loggedIn);
         QFETCH(bool, ending);
-        start();
+        QVERIFY(start());
         for (const QString &password : passwords)
             TypeLogin("admin", password);
         QCOMPARE(m_boxes->texts(), messages);
@@ -127,7 +126,7 @@ private slots:
 
     void enterLogsInWhileOkDisabled()
     {
-        start();
+        QVERIFY(start());
         AddOperator(QStringLiteral("李四"), HashPassword("pw"), QString(56, '1'));
         auto *name = Find<QComboBox>(frmLogin, "cbbName");
         name->showPopup();
@@ -142,7 +141,7 @@ private slots:
 
     void rememberedNameEnablesOk()
     {
-        start(QString(EmbeddedConfig()) + "[LastOperator]\nOperatorID=admin\n");
+        QVERIFY(start(QString(EmbeddedConfig()) + "[LastOperator]\nOperatorID=admin\n"));
         QCOMPARE(Find<QComboBox>(frmLogin, "cbbName")->currentText(), QString("admin"));
         QVERIFY(okButton()->isEnabled());
         QVERIFY(passwordBox()->text().isEmpty());
@@ -150,7 +149,7 @@ private slots:
 
     void nameListShowsOperatorsOnly()
     {
-        start();
+        QVERIFY(start());
         AddOperator(QStringLiteral("王五"), HashPassword("a"), QString());
         AddOperator("guest", HashPassword("a"), QString(), QStringLiteral("来宾"));
         auto *name = Find<QComboBox>(frmLogin, "cbbName");
@@ -180,7 +179,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, typed);
         QFETCH(bool, loggedIn);
-        start();
+        QVERIFY(start());
         AddOperator("old", stored, QString(56, '1'));
         TypeLogin("old", typed);
         QCOMPARE(this->loggedIn(), loggedIn);
@@ -202,7 +201,7 @@ private slots:
 
     void duplicateNameNeverLogsIn()
     {
-        start();
+        QVERIFY(start());
         AddOperator("twin", HashPassword("pw"), QString(56, '1'));
         AddOperator("twin", HashPassword("pw"), QString(56, '1'));
         TypeLogin("twin", "pw");
@@ -220,7 +219,7 @@ private slots:
     void leavingEndsProgram()
     {
         QFETCH(bool, byFrame);
-        start();
+        QVERIFY(start());
         if (byFrame)
             frmLogin->close();
         else
@@ -231,7 +230,7 @@ private slots:
 
     void changeOperator()
     {
-        start();
+        QVERIFY(start());
         AddOperator(QStringLiteral("李四"), HashPassword("pw"), "0" + QString(55, '1'));
         TypeLogin("admin", "x");
         TypeLogin("admin", "admin");
@@ -278,7 +277,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         QFETCH(QString, password);
-        start();
+        QVERIFY(start());
         TypeLogin("admin", "admin");
         QVERIFY(loggedIn());
         m_boxes->clear();

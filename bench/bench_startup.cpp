@@ -1,0 +1,133 @@
+// Time from process start to the visible login window, on the delivered
+// database and on one with a large goods catalogue. Start-up must not read
+// the big tables, so both figures should stay close.
+//
+//   bench_startup [--rows N] [--runs K]
+//
+// Each run is a fresh process (this executable with --child <folder>), timed
+// from its start until it reports the login window on its standard output.
+#include "Schema.h"
+#include "StartUp.h"
+#include "TfrmDM.h"
+#include "TfrmLogin.h"
+#include "UnitRWini.h"
+#include "ZantorApplication.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int childRun(int argc, char **argv, const QString &folder)
+{
+    QDir::setCurrent(folder);
+    SetConfigIniPath(QDir(folder).filePath("config.ini"));
+    TfrmDM::overrideEmbeddedDatabasePath(QDir(folder).filePath("Database/Quotation.db"));
+    ZantorApplication app(argc, argv);
+    if (!StartZantor() || !frmLogin || !frmLogin->isVisible())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    _exit(0); // the figure ends at the login window; teardown is not part of it
+}
+
+void copyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + "/" + name, to + "/" + name);
+}
+
+// A program folder as delivered: config.ini, Images/, Database/Quotation.db.
+void makeFolder(const QString &folder, int goodsRows)
+{
+    const QString program = QStringLiteral(ZANTOR_PROGRAM_DIR);
+    QFile::copy(program + "/config.ini", folder + "/config.ini");
+    copyDir(program + "/Images", folder + "/Images");
+    QDir(folder).mkpath("Database");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench");
+        db.setDatabaseName(folder + "/Database/Quotation.db");
+        if (!db.open())
+            qFatal("cannot open the bench database");
+        InstallDatabase(db);
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("insert into T_Goods (Type, Code, Name, Spec, Units, InPrice, OutPrice) values (?,?,?,?,?,?,?)");
+        for (int i = 0; i < goodsRows; ++i) {
+            q.addBindValue(QStringLiteral("0102"));
+            q.addBindValue(QStringLiteral("B%1").arg(i, 7, 10, QChar('0')));
+            q.addBindValue(QStringLiteral("塑壳断路器 %1A").arg(16 + i % 600));
+            q.addBindValue(QStringLiteral("3P 框架 %1").arg(i % 97));
+            q.addBindValue(QStringLiteral("台"));
+            q.addBindValue(100.0 + i % 1000);
+            q.addBindValue(130.0 + i % 1000);
+            if (!q.exec())
+                qFatal("insert: %s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("bench");
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeStartup(const QString &self, const QString &folder, int runs)
+{
+    QVector<double> times;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(self, {"--child", folder});
+        while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+            p.waitForReadyRead(50);
+        const QByteArray line = p.readLine().trimmed();
+        const double ms = t.nsecsElapsed() / 1e6;
+        p.waitForFinished();
+        if (line != "ready")
+            qFatal("the program did not reach the login window: %s", p.readAllStandardError().constData());
+        times.append(ms);
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
+        return childRun(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    int rows = 200000, runs = 7;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rows")
+            rows = args[i + 1].toInt();
+        if (args[i] == "--runs")
+            runs = args[i + 1].toInt();
+    }
+    QTemporaryDir delivered, big;
+    makeFolder(delivered.path(), 0);
+    makeFolder(big.path(), rows);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("startup_ms: %.1f ms\n", timeStartup(self, delivered.path(), runs));
+    std::printf("startup_%dk_ms: %.1f ms\n", rows / 1000, timeStartup(self, big.path(), runs));
+    return 0;
+}

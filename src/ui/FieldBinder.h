@@ -1,0 +1,48 @@
+#pragma once
+#include "DataSet.h"
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Ties edit boxes to fields of a data set's current record: QLineEdit,
+// QPlainTextEdit, QTextEdit, QComboBox (its text), QCheckBox,
+// QDoubleSpinBox, QDateEdit and QDateTimeEdit. The boxes show the current
+// record and follow every move and change; what the operator types goes
+// straight into the record with DataSet::setValue, so a post from a toolbar
+// button sees it. The boxes are read-only in browse state and writable
+// while the record is edited; with auto-edit they are always writable and
+// typing puts the record into edit. Fields the database computes and
+// calculated fields stay read-only.
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldBinder(DataSet *dataSet, QObject *parent = nullptr);
+    DataSet *dataSet() const { return m_ds; }
+
+    // Throws AppError for an editor of another kind.
+    void bind(QWidget *editor, const QString &field);
+    void setAutoEdit(bool on);
+    bool autoEdit() const { return m_autoEdit; }
+    // Shows the current record in every box again.
+    void refresh();
+
+private:
+    struct Binding {
+        QPointer<QWidget> editor;
+        QString field;
+    };
+    void connectEditor(QWidget *editor, const QString &field);
+    void show(const Binding &b);
+    void write(QWidget *editor, const QString &field, const QVariant &value);
+    void revertIfRefused(QWidget *editor, const QString &field);
+    void updateReadOnly();
+    bool writable(const QString &field) const;
+
+    QPointer<DataSet> m_ds;
+    QList<Binding> m_bindings;
+    bool m_autoEdit = false;
+    QWidget *m_typing = nullptr; // the box whose change is being written
+    bool m_showing = false;
+};
