@@ -22,6 +22,7 @@ public:
     QString DBPath;        // <program folder>/Database/Quotation.db
     QString CurBillCode;
     QString CurAuthority;
+    QString CurOperator;   // name of the operator logged in last (bill maker, status bar)
 
     QSqlDatabase conQ;
     ScratchQuery qryAll() const { return ScratchQuery(conQ); }

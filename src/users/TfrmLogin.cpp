@@ -159,6 +159,7 @@ void TfrmLogin::loggedIn(const QString &storedPassword, const QString &authority
     WriteLastOperator(operatorName());
     hide();
     frmDM->CurAuthority = authority;
+    frmDM->CurOperator = operatorName();
     m_mainWindow->show();
     m_attempts = -1;
     // A password still kept as plain text is replaced by its hash now that

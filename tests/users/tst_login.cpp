@@ -79,6 +79,7 @@ private slots:
         QCOMPARE(ReadLastOperator(), QStringLiteral("张三"));
         QCOMPARE(frmLogin->attemptsLeft(), -1);
         QCOMPARE(CurrentOperatorName(), QStringLiteral("张三"));
+        QCOMPARE(frmDM->CurOperator, QStringLiteral("张三"));
         QCOMPARE(Find<QLabel>(frmMain, "fslOperator")->text(), QStringLiteral("当前操作员：张三"));
         QVERIFY(m_boxes->shown().isEmpty());
     }
