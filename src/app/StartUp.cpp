@@ -12,6 +12,7 @@
 #include "TfrmLogo.h"
 #include "TfrmMain.h"
 #include "TfrmReword.h"
+#include "TfrmSort.h"
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -75,8 +76,9 @@ bool startUp()
 
     frmMain = new TfrmMain;
     SetMainForm(frmMain);
-    // The long-lived windows of the other subsystems follow here, in their
-    // start-up order, before the splash goes.
+    // The long-lived windows of the other subsystems, in their start-up
+    // order, before the splash goes.
+    frmSort = new TfrmSort(frmMain);
 
     destroy(frmLogo);
 
@@ -110,6 +112,7 @@ void CloseZantor()
     destroy(frmReword);
     destroy(frmConnSet);
     destroy(frmAbout);
+    destroy(frmSort);
     SetMainForm(nullptr);
     destroy(frmMain);
     destroy(frmLogo);

@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "TfrmSort.h"
 #include "MakerContact.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -147,16 +148,16 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
 void TfrmMain::buildBaseMenu(QMenu *menu)
 {
     QMenu *goods = subMenu(menu, "mniGoodsMng", QStringLiteral("货物资料管理"));
-    command(goods, "mniGoodsSort", QStringLiteral("货物类别"), {2, 1}, nullptr);
+    command(goods, "mniGoodsSort", QStringLiteral("货物类别"), {2, 1}, &TfrmMain::mniGoodsSortClick);
     goods->addSeparator();
     command(goods, "mniUnitSymbol", QStringLiteral("单位符号"), {2, 3}, nullptr);
     command(goods, "mniSafetyRule", QStringLiteral("安全规范"), {2, 3}, nullptr);
     QMenu *cout = subMenu(menu, "mniCoutMng", QStringLiteral("往来资料管理"));
-    command(cout, "mniCoutSort", QStringLiteral("客户类别"), {2, 1}, nullptr);
+    command(cout, "mniCoutSort", QStringLiteral("客户类别"), {2, 1}, &TfrmMain::mniCoutSortClick);
     command(cout, "mniPostArea", QStringLiteral("邮政区域"), {2, 2}, nullptr);
     QMenu *proj = subMenu(menu, "mniProjMng", QStringLiteral("工程资料管理"));
-    command(proj, "mniProjSort", QStringLiteral("工程类别"), {2, 1}, nullptr);
-    command(proj, "mniKeTiSort", QStringLiteral("壳体类别"), {}, nullptr);
+    command(proj, "mniProjSort", QStringLiteral("工程类别"), {2, 1}, &TfrmMain::mniProjSortClick);
+    command(proj, "mniKeTiSort", QStringLiteral("壳体类别"), {}, &TfrmMain::mniKeTiSortClick);
     menu->addSeparator();
     command(menu, "mniFjCalc", QStringLiteral("附加费用管理"), {}, nullptr);
     QMenu *company = subMenu(menu, "mniCompanyMng", QStringLiteral("企业信息管理"));
@@ -335,4 +336,24 @@ void TfrmMain::mniHomepageClick()
 void TfrmMain::mniAboutClick()
 {
     ShowModal(frmAbout);
+}
+
+void TfrmMain::mniGoodsSortClick()
+{
+    frmSort->Open("Goods", QStringLiteral("货物类别"), QStringLiteral("货物资料管理 - [货物类别]"));
+}
+
+void TfrmMain::mniCoutSortClick()
+{
+    frmSort->Open("Cout", QStringLiteral("往来类别"), QStringLiteral("往来资料管理 - [往来类别]"));
+}
+
+void TfrmMain::mniProjSortClick()
+{
+    frmSort->Open("Proj", QStringLiteral("工程类别"), QStringLiteral("工程资料管理 - [工程类别]"));
+}
+
+void TfrmMain::mniKeTiSortClick()
+{
+    frmSort->Open("KeTi", QStringLiteral("壳体类别"), QStringLiteral("工程资料管理 - [壳体类别]"));
 }

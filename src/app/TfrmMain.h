@@ -34,6 +34,10 @@ public:
     void mniFeedbackClick();
     void mniHomepageClick();
     void mniAboutClick();
+    void mniGoodsSortClick();
+    void mniCoutSortClick();
+    void mniProjSortClick();
+    void mniKeTiSortClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

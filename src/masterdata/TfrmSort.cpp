@@ -42,11 +42,14 @@ TfrmSort::TfrmSort(QWidget *parent) : QDialog(parent)
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({320, 300});
 
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(6, 0, 6, 6);
+    body->addWidget(splitter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tbrSort);
-    layout->addWidget(splitter, 1);
+    layout->addLayout(body, 1);
     resize(660, 460);
 
     SetSelectTarget({});

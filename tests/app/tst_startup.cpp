@@ -187,9 +187,9 @@ private slots:
             "  导入数据", "    导入货物明细资料 (off)", "    导入往来明细资料 (off)", "  -",
             "  备份与恢复数据库 (off)", "  压缩和修复数据库 (off)", "  -", "  退出",
             "基础资料",
-            "  货物资料管理", "    货物类别 (off)", "    -", "    单位符号 (off)", "    安全规范 (off)",
-            "  往来资料管理", "    客户类别 (off)", "    邮政区域 (off)",
-            "  工程资料管理", "    工程类别 (off)", "    壳体类别 (off)", "  -",
+            "  货物资料管理", "    货物类别", "    -", "    单位符号 (off)", "    安全规范 (off)",
+            "  往来资料管理", "    客户类别", "    邮政区域 (off)",
+            "  工程资料管理", "    工程类别", "    壳体类别", "  -",
             "  附加费用管理 (off)",
             "  企业信息管理", "    员工资料 (off)", "    部门资料 (off)", "    企业资料 (off)",
             "辅助应用", "  计算器", "  记事本",
@@ -294,11 +294,20 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("authority");
-        QTest::addColumn<QString>("opens"); // "" = refused
+        QTest::addColumn<QString>("opens"); // window|caption; "" = refused
+        const QString allowGoodsSort = QString(8, '0') + "1" + QString(47, '0');
         QTest::newRow("password change refused") << "mniReword" << QString(56, '0') << QString();
-        QTest::newRow("password change allowed") << "mniReword" << "1" + QString(55, '0') << "frmReword";
-        QTest::newRow("connection settings for all") << "mniConnSet" << QString(56, '0') << "frmConnSet";
-        QTest::newRow("about for all") << "mniAbout" << QString(56, '0') << "frmAbout";
+        QTest::newRow("password change allowed") << "mniReword" << "1" + QString(55, '0') << "frmReword|修改密码";
+        QTest::newRow("connection settings for all") << "mniConnSet" << QString(56, '0') << "frmConnSet|配置连接参数";
+        QTest::newRow("about for all") << "mniAbout" << QString(56, '0') << "frmAbout|关于我们";
+        QTest::newRow("goods categories refused") << "mniGoodsSort" << QString(56, '0') << QString();
+        QTest::newRow("goods categories (2,1)") << "mniGoodsSort" << allowGoodsSort
+                                                << "frmSort|货物资料管理 - [货物类别]";
+        QTest::newRow("contact categories (2,1)") << "mniCoutSort" << allowGoodsSort
+                                                  << "frmSort|往来资料管理 - [往来类别]";
+        QTest::newRow("project categories refused") << "mniProjSort" << QString(56, '0') << QString();
+        QTest::newRow("enclosure categories for all") << "mniKeTiSort" << QString(56, '0')
+                                                      << "frmSort|工程资料管理 - [壳体类别]";
     }
 
     void guardedCommands()
@@ -309,7 +318,7 @@ private slots:
         QVERIFY(start());
         frmDM->CurAuthority = authority;
         QStringList shown;
-        ModalHandler handler([&](QWidget *window) { shown << window->objectName(); });
+        ModalHandler handler([&](QWidget *window) { shown << window->objectName() + "|" + window->windowTitle(); });
 
         Find<QAction>(frmMain, qPrintable(command))->trigger();
 

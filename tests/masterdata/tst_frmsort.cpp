@@ -74,8 +74,14 @@ void showGoods(TfrmSort::SelectTarget target = {})
 
 void doubleClick(const QString &code)
 {
-    const QRect rect = tree()->visualItemRect(node(code));
-    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    const QPoint at = tree()->visualItemRect(node(code)).center();
+    QWidget *viewport = tree()->viewport();
+    // As the window system sends it: click, then the second press as a double-click.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &second);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
 void run(const QString &command)
@@ -86,15 +92,16 @@ void run(const QString &command)
         button(qPrintable(command))->click();
 }
 
-bool inEditState()
+// "browse" or "edit" when every control follows the state, else what does not.
+QString state()
 {
     const bool edit = button("btnSave")->isEnabled();
     for (const char *name : {"btnNew", "btndown", "btnEdit", "btnDel", "btnSelect"})
         if (button(name)->isEnabled() == edit)
-            qFatal("%s does not follow the state", name);
+            return QString(name) + " out of step";
     if (button("btnCancel")->isEnabled() != edit || nameBox()->isReadOnly() == edit || !codeBox()->isReadOnly())
-        qFatal("boxes or 取消 do not follow the state");
-    return edit;
+        return "boxes or btnCancel out of step";
+    return edit ? "edit" : "browse";
 }
 
 bool showsPlaceholders()
@@ -145,7 +152,7 @@ private slots:
     void editsInTwoStates()
     {
         showGoods();
-        QVERIFY(!inEditState());
+        QCOMPARE(state(), QString("browse"));
         QVERIFY(showsPlaceholders());
         QCOMPARE(tree()->topLevelItem(0)->text(0), Root);
         QVERIFY(!button("btnSelect")->isVisibleTo(frmSort));
@@ -156,7 +163,7 @@ private slots:
         QCOMPARE(nameBox()->text(), QStringLiteral("框架断路器"));
 
         button("btnNew")->click();
-        QVERIFY(inEditState());
+        QCOMPARE(state(), QString("edit"));
         QVERIFY(!tree()->isEnabled());
         QCOMPARE(codeBox()->text(), QStringLiteral("010101"));
         QCOMPARE(nameBox()->text(), QString());
@@ -164,18 +171,18 @@ private slots:
         button("btnSave")->click();
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("保存节点成功！重启程序才能刷新被其他单元引用的树结构显示。")});
         QVERIFY(storedRows().contains(QStringLiteral("Goods:010101=抽屉式")));
-        QVERIFY(!inEditState());
+        QCOMPARE(state(), QString("browse"));
         QVERIFY(showsPlaceholders());
         QCOMPARE(node("010101")->parent(), node("0101"));
 
         // Cancel drops the typed name and shows the category again.
         select("0102");
         button("btnEdit")->click();
-        QVERIFY(inEditState());
+        QCOMPARE(state(), QString("edit"));
         QCOMPARE(nameBox()->text(), QStringLiteral("塑壳断路器"));
         nameBox()->setText(QStringLiteral("不要的"));
         button("btnCancel")->click();
-        QVERIFY(!inEditState());
+        QCOMPARE(state(), QString("browse"));
         QCOMPARE(codeBox()->text(), QStringLiteral("0102"));
         QCOMPARE(nameBox()->text(), QStringLiteral("塑壳断路器"));
 
@@ -236,7 +243,7 @@ private slots:
         QCOMPARE(m_boxes->shown()[0].caption,
                  icon == int(Icon::Error) ? QStringLiteral("错误") : QStringLiteral("提示"));
         QCOMPARE(m_boxes->shown()[0].text, text);
-        QVERIFY(!inEditState());
+        QCOMPARE(state(), QString("browse"));
         QVERIFY(frmSort->isVisible());
         QVERIFY(!handedBack);
         QCOMPARE(storedRows().size(), Fixture.size());
@@ -267,7 +274,7 @@ private slots:
         select(selected);
 
         run(command);
-        QVERIFY(inEditState());
+        QCOMPARE(state(), QString("edit"));
         QCOMPARE(codeBox()->text(), code);
         nameBox()->setText(QStringLiteral("新类别"));
         button("btnSave")->click();
@@ -353,10 +360,12 @@ private slots:
 
         QTEST(edtCode.text(), "goodsCode");
         QCOMPARE(edtType.text(), QStringLiteral("0102"));
+        QVERIFY(m_boxes->shown().isEmpty());
+        // Closing ended select mode: shown again from the menu, there is no 选择.
         QVERIFY(!frmSort->IsSelectMode());
+        showGoods();
         QVERIFY(!button("btnSelect")->isVisibleTo(frmSort));
         QVERIFY(!Find<QAction>("spcrSelect")->isVisible());
-        QVERIFY(m_boxes->shown().isEmpty());
     }
 
     void doubleClickChoosesOnlyInSelectMode()
@@ -365,7 +374,7 @@ private slots:
         select("0101");
         doubleClick("0101");
         QVERIFY(frmSort->isVisible());
-        QVERIFY(!inEditState());
+        QCOMPARE(state(), QString("browse"));
         frmSort->hide();
 
         bool handedBack = false;
