@@ -12,9 +12,11 @@
 #include "TfrmLogo.h"
 #include "TfrmMain.h"
 #include "TfrmReword.h"
+#include "TfrmRPDesigner.h"
 #include "TfrmSort.h"
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 
 const char *const ApplicationTitle = "Quendal电气成套设备报价软件";
@@ -27,14 +29,27 @@ template <class T> void destroy(T *&window)
     window = nullptr;
 }
 
-// Chinese texts of Qt's own buttons and dialogs (确定, 取消, 是, 否).
+void installTranslation(const QString &file, const QString &folder)
+{
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(file, folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+// Chinese texts of Qt's own buttons and dialogs (确定, 取消, 是, 否), and of
+// the report designer and its property editor, which KReport and KProperty
+// ship among the system's message catalogues.
 void loadTranslations()
 {
-    auto *qtbase = new QTranslator(qApp);
-    if (qtbase->load("qtbase_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtbase);
-    else
-        delete qtbase;
+    installTranslation("qtbase_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    for (const char *catalogue : {"kreport_qt", "kpropertywidgets_qt", "kpropertycore_qt"}) {
+        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                    QStringLiteral("locale/zh_CN/LC_MESSAGES/%1.qm").arg(catalogue));
+        if (!file.isEmpty())
+            installTranslation(file, QString());
+    }
 }
 
 // Application-wide settings, once per process.
@@ -78,6 +93,7 @@ bool startUp()
     SetMainForm(frmMain);
     // The long-lived windows of the other subsystems, in their start-up
     // order, before the splash goes.
+    frmRPDesigner = new TfrmRPDesigner(frmMain);
     frmSort = new TfrmSort(frmMain);
 
     destroy(frmLogo);

@@ -10,6 +10,8 @@
 #include "TfrmDM.h"
 #include "TfrmLogin.h"
 #include "TfrmReword.h"
+#include "TfrmMenu.h"
+#include "TfrmRPDesigner.h"
 #include "UnitRWini.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -133,8 +135,8 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
     config->addSeparator();
     command(config, "mniFieldShow", QStringLiteral("系统加载"), {1, 4}, nullptr);
     QMenu *print = subMenu(menu, "mniPrintMng", QStringLiteral("打印管理"));
-    command(print, "mniRPDesigner", QStringLiteral("报表设计"), {1, 5}, nullptr);
-    command(print, "mniPrintMenu", QStringLiteral("打印菜单"), {1, 5}, nullptr);
+    command(print, "mniRPDesigner", QStringLiteral("报表设计"), {1, 5}, &TfrmMain::mniRPDesignerClick);
+    command(print, "mniPrintMenu", QStringLiteral("打印菜单"), {1, 5}, &TfrmMain::mniPrintMenuClick);
     QMenu *import = subMenu(menu, "mniImport", QStringLiteral("导入数据"));
     command(import, "mniImportGoods", QStringLiteral("导入货物明细资料"), {1, 6}, nullptr);
     command(import, "mniImportCout", QStringLiteral("导入往来明细资料"), {1, 6}, nullptr);
@@ -336,6 +338,16 @@ void TfrmMain::mniHomepageClick()
 void TfrmMain::mniAboutClick()
 {
     ShowModal(frmAbout);
+}
+
+void TfrmMain::mniRPDesignerClick()
+{
+    OpenReportDesigner();
+}
+
+void TfrmMain::mniPrintMenuClick()
+{
+    OpenPrintMenuEditor();
 }
 
 void TfrmMain::mniGoodsSortClick()

@@ -34,6 +34,8 @@ public:
     void mniFeedbackClick();
     void mniHomepageClick();
     void mniAboutClick();
+    void mniRPDesignerClick();
+    void mniPrintMenuClick();
     void mniGoodsSortClick();
     void mniCoutSortClick();
     void mniProjSortClick();

@@ -1,0 +1,153 @@
+#include "PreparedReport.h"
+#include "ReportDataSource.h"
+#include "ReportScript.h"
+#include "ReportTemplate.h"
+#include <KReportPageSize>
+#include <KReportPreRenderer>
+#include <KReportRenderObjects>
+#include <KReportRendererBase>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace {
+
+// KReport 3.2 measures a landscape page as if it stood upright and would run
+// rows off the bottom of the sheet. The engine's copy of such a template gets
+// the difference as extra bottom margin, in the screen pixels KReport counts
+// margins in (it reads the points of the file as pixels).
+void correctLandscape(QDomElement content)
+{
+    QDomElement page = content.firstChildElement(QStringLiteral("report:page-style"));
+    if (page.attribute(QStringLiteral("report:print-orientation")) != QLatin1String("landscape")
+        || page.text() != QLatin1String("predefined"))
+        return;
+    const QSizeF mm = QPageSize(KReportPageSize::pageSize(page.attribute(QStringLiteral("report:page-size"))))
+                          .size(QPageSize::Millimeter);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    const double extra = qAbs(mm.height() - mm.width()) / 25.4 * dpi;
+    const QString margin = QStringLiteral("fo:margin-bottom");
+    const double bottom = page.attribute(margin).remove(QStringLiteral("pt")).toDouble();
+    page.setAttribute(margin, QString::number(bottom + extra, 'f', 2) + QStringLiteral("pt"));
+}
+
+// Shaped with its OpenType features, Noto CJK draws the digits of a Latin
+// run ("DW45-2000") with alternate glyphs that have no character behind them
+// in a PDF, so the text could not be searched or copied. Drawn unshaped,
+// Latin and Chinese keep the plain glyphs of their characters.
+void drawUnshaped(ORODocument *document)
+{
+    for (int p = 0; document && p < document->pageCount(); ++p) {
+        OROPage *page = document->page(p);
+        for (int i = 0; i < page->primitiveCount(); ++i) {
+            if (auto *text = dynamic_cast<OROTextBox *>(page->primitive(i))) {
+                KReportTextStyleData style = text->textStyle();
+                style.font.setStyleStrategy(QFont::PreferNoShaping);
+                text->setTextStyle(style);
+            }
+        }
+    }
+}
+
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+void quietFilter(QLoggingCategory *category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    const char *name = category->categoryName();
+    if (qstrcmp(name, "org.kde.kproperty") == 0 || qstrcmp(name, "org.kde.kreport.core") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+} // namespace
+
+void QuietReportEngine()
+{
+    static const bool installed = [] {
+        previousFilter = QLoggingCategory::installFilter(quietFilter);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+PreparedReport::PreparedReport(const QDomElement &content, std::shared_ptr<const ReportSnapshot> data)
+    : m_scripts(std::make_unique<ReportScriptSource>())
+{
+    QuietReportEngine();
+    const QDomDocument guarded = GuardedTemplate(content);
+    correctLandscape(guarded.documentElement());
+    m_engine = std::make_unique<KReportPreRenderer>(guarded.documentElement());
+    if (!m_engine->isValid()) {
+        m_errors << QStringLiteral("报表模板无法识别，按空白报表处理。");
+        m_engine = std::make_unique<KReportPreRenderer>(EmptyReportTemplate().documentElement());
+    }
+    auto cursor = std::make_shared<ReportCursor>();
+    m_script = std::make_unique<ReportScriptObject>(data, cursor);
+    // Without a parent the script engine would take the object as its own
+    // and delete it with itself at the end of the preparation.
+    QQmlEngine::setObjectOwnership(m_script.get(), QQmlEngine::CppOwnership);
+    m_engine->setDataSource(new ReportDataSource(data, cursor));
+    m_engine->setScriptSource(m_scripts.get());
+    m_engine->registerScriptObject(m_script.get(), QLatin1String(ReportScriptName));
+    m_engine->setName(QStringLiteral("report"));
+    m_engine->generateDocument();
+    m_errors << m_script->errors();
+    if (!document()) {
+        // Nothing to show would leave the preview without pages to hold on to.
+        m_errors << QStringLiteral("报表无法生成，按空白报表处理。");
+        m_engine = std::make_unique<KReportPreRenderer>(EmptyReportTemplate().documentElement());
+        m_engine->setScriptSource(m_scripts.get());
+        m_engine->generateDocument();
+    }
+    drawUnshaped(document());
+}
+
+PreparedReport::~PreparedReport() = default;
+
+ORODocument *PreparedReport::document() const
+{
+    return m_engine->document();
+}
+
+int PreparedReport::pageCount() const
+{
+    return document() ? document()->pageCount() : 0;
+}
+
+bool PreparedReport::render(QPrinter *printer)
+{
+    if (m_rendered || !document())
+        return false;
+    m_rendered = true;
+    QPainter painter;
+    KReportRendererFactory factory;
+    std::unique_ptr<KReportRendererBase> renderer(factory.createInstance(QStringLiteral("print")));
+    if (!renderer)
+        return false;
+    KReportRendererContext context;
+    context.setPrinter(printer);
+    context.setPainter(&painter);
+    return renderer->render(context, document());
+}
+
+bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PreparedReport report(content, data);
+    return report.render(&printer) && QFileInfo(path).size() > 0;
+}
+
+bool PrintReport(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, QPrinter *printer)
+{
+    PreparedReport report(content, data);
+    return report.render(printer);
+}

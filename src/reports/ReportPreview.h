@@ -1,0 +1,57 @@
+#pragma once
+#include "ReportData.h"
+#include <QDomDocument>
+#include <QWidget>
+#include <memory>
+
+class KReportView;
+class PreparedReport;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// A prepared report on screen, with what an operator does with it: print
+// (printer dialog), export to PDF, page through, zoom. Print and export
+// prepare the report again from the same snapshot of the data.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPreview(QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    // Reads the data sets as they stand, prepares the template and shows its
+    // first page. Failed expressions are reported in one error box; the
+    // pages are shown all the same.
+    void setReport(const QDomElement &content);
+
+    int pageCount() const;
+    int currentPage() const; // from 1
+    double zoom() const { return m_zoom; }
+    QToolBar *toolBar() const { return m_toolBar; }
+
+    void btnPrintClick();
+    void btnExportPdfClick();
+    // The PDF of the shown report; false when the file cannot be written.
+    bool exportPdf(const QString &path);
+    void moveToPage(int page);
+    void setZoom(double zoom);
+    void fitWidth();
+
+private:
+    QAction *addCommand(const char *name, const QString &caption, const QKeySequence &key, void (ReportPreview::*slot)());
+    void first();
+    void prior();
+    void next();
+    void last();
+    void zoomIn();
+    void zoomOut();
+    void updatePageLabel();
+
+    QToolBar *m_toolBar;
+    KReportView *m_view;
+    QLabel *lblPage;
+    QDomDocument m_content;
+    std::shared_ptr<const ReportSnapshot> m_data;
+    std::unique_ptr<PreparedReport> m_prepared;
+    double m_zoom = 1.0;
+};
