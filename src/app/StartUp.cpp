@@ -8,6 +8,7 @@
 #include "TfrmAbout.h"
 #include "TfrmConnSet.h"
 #include "TfrmDM.h"
+#include "TfrmGoods.h"
 #include "TfrmLogin.h"
 #include "TfrmLogo.h"
 #include "TfrmMain.h"
@@ -94,6 +95,7 @@ bool startUp()
     // The long-lived windows of the other subsystems, in their start-up
     // order, before the splash goes.
     frmRPDesigner = new TfrmRPDesigner(frmMain);
+    frmGoods = new TfrmGoods(frmMain);
     frmSort = new TfrmSort(frmMain);
 
     destroy(frmLogo);
@@ -129,6 +131,7 @@ void CloseZantor()
     destroy(frmConnSet);
     destroy(frmAbout);
     destroy(frmSort);
+    destroy(frmGoods);
     SetMainForm(nullptr);
     destroy(frmMain);
     destroy(frmLogo);
