@@ -7,7 +7,9 @@
 #include "Program.h"
 #include "TfrmAbout.h"
 #include "TfrmConnSet.h"
+#include "TfrmChoiceGoods.h"
 #include "TfrmDM.h"
+#include "TfrmFjCalc.h"
 #include "TfrmGoods.h"
 #include "TfrmLogin.h"
 #include "TfrmLogo.h"
@@ -97,6 +99,8 @@ bool startUp()
     frmRPDesigner = new TfrmRPDesigner(frmMain);
     frmGoods = new TfrmGoods(frmMain);
     frmSort = new TfrmSort(frmMain);
+    frmChoiceGoods = new TfrmChoiceGoods(frmMain);
+    frmFjCalc = new TfrmFjCalc(frmMain);
 
     destroy(frmLogo);
 
@@ -130,6 +134,8 @@ void CloseZantor()
     destroy(frmReword);
     destroy(frmConnSet);
     destroy(frmAbout);
+    destroy(frmFjCalc);
+    destroy(frmChoiceGoods);
     destroy(frmSort);
     destroy(frmGoods);
     SetMainForm(nullptr);

@@ -1,5 +1,8 @@
 #include "TfrmMain.h"
 #include "TfrmSort.h"
+#include "TfrmFieldShow.h"
+#include "TfrmFjCalc.h"
+#include <QMdiSubWindow>
 #include "MakerContact.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -43,7 +46,35 @@ const char *const MenuStyle =
     "QMenu::item:disabled { color: #a0a0a0; }"
     "QMenu::separator { height: 1px; background: #c5cfdd; margin: 3px 6px 3px 24px; }";
 
+// Closing a long-lived MDI child minimises it instead.
+class MinimiseOnClose : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        static_cast<QWidget *>(watched)->showMinimized();
+        return true;
+    }
+};
+
 } // namespace
+
+void TfrmMain::AddMdiChild(QWidget *window)
+{
+    QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->installEventFilter(new MinimiseOnClose(frame));
+}
+
+void TfrmMain::ShowMdiChildMaximized(QWidget *window)
+{
+    window->show();
+    window->parentWidget()->showMaximized();
+    m_mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
+}
 
 TfrmMain::TfrmMain()
 {
@@ -133,7 +164,7 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
     QMenu *config = subMenu(menu, "mniAppConfig", QStringLiteral("应用配置"));
     command(config, "mniConnSet", QStringLiteral("应用模式"), {}, &TfrmMain::mniConnSetClick);
     config->addSeparator();
-    command(config, "mniFieldShow", QStringLiteral("系统加载"), {1, 4}, nullptr);
+    command(config, "mniFieldShow", QStringLiteral("系统加载"), {1, 4}, &TfrmMain::mniFieldShowClick);
     QMenu *print = subMenu(menu, "mniPrintMng", QStringLiteral("打印管理"));
     command(print, "mniRPDesigner", QStringLiteral("报表设计"), {1, 5}, &TfrmMain::mniRPDesignerClick);
     command(print, "mniPrintMenu", QStringLiteral("打印菜单"), {1, 5}, &TfrmMain::mniPrintMenuClick);
@@ -161,7 +192,7 @@ void TfrmMain::buildBaseMenu(QMenu *menu)
     command(proj, "mniProjSort", QStringLiteral("工程类别"), {2, 1}, &TfrmMain::mniProjSortClick);
     command(proj, "mniKeTiSort", QStringLiteral("壳体类别"), {}, &TfrmMain::mniKeTiSortClick);
     menu->addSeparator();
-    command(menu, "mniFjCalc", QStringLiteral("附加费用管理"), {}, nullptr);
+    command(menu, "mniFjCalc", QStringLiteral("附加费用管理"), {}, &TfrmMain::mniFjCalcClick);
     QMenu *company = subMenu(menu, "mniCompanyMng", QStringLiteral("企业信息管理"));
     command(company, "mniEmployee", QStringLiteral("员工资料"), {2, 5}, nullptr);
     command(company, "mniDepartment", QStringLiteral("部门资料"), {2, 6}, nullptr);
@@ -348,6 +379,20 @@ void TfrmMain::mniRPDesignerClick()
 void TfrmMain::mniPrintMenuClick()
 {
     OpenPrintMenuEditor();
+}
+
+void TfrmMain::mniFieldShowClick()
+{
+    if (!frmFieldShow) {
+        frmFieldShow = new TfrmFieldShow;
+        AddMdiChild(frmFieldShow);
+    }
+    ShowMdiChildMaximized(frmFieldShow);
+}
+
+void TfrmMain::mniFjCalcClick()
+{
+    frmFjCalc->OpenPlain();
 }
 
 void TfrmMain::mniGoodsSortClick()

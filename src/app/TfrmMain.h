@@ -16,6 +16,10 @@ public:
     TfrmMain();
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
+    // A long-lived MDI child: closing its frame only minimises it, and the
+    // command that opens it shows it maximised again.
+    void AddMdiChild(QWidget *window);
+    void ShowMdiChildMaximized(QWidget *window);
 
     // Runs Tools/<fileName> of the working directory; without it the first
     // of the desktop's own programs found on the PATH. Nothing is reported
@@ -40,6 +44,8 @@ public:
     void mniCoutSortClick();
     void mniProjSortClick();
     void mniKeTiSortClick();
+    void mniFieldShowClick();
+    void mniFjCalcClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

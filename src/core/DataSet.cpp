@@ -240,7 +240,7 @@ struct DataSet::Impl {
     void loadColumns(const QSqlRecord &rec);
     void ensureColumns();
     QSqlQuery select(const QString &where, const QVariantList &values);
-    void readRows(QSqlQuery &query);
+    void readRows(QSqlQuery &query, int expectedRows);
     void readAll();
     QVector<QVariant> readRowById(const QVariant &id);
 
@@ -265,6 +265,8 @@ struct DataSet::Impl {
     QVector<int> filterFields();
     void applyFilterAndSort(int keepRaw);
     void sortVisible();
+    QHash<int, QVector<int>> rankCache; // field -> sort rank of every stored row
+    const QVector<int> &storedRanks(int field);
     int visibleOf(int raw) const { return visible.indexOf(raw); }
 
     void setState(State s)
@@ -345,21 +347,27 @@ QSqlQuery DataSet::Impl::select(const QString &where, const QVariantList &values
     return query;
 }
 
-void DataSet::Impl::readRows(QSqlQuery &query)
+void DataSet::Impl::readRows(QSqlQuery &query, int expectedRows)
 {
     const int n = ncols();
-    QVector<bool> convert(n);
+    // Only numbers, dates and booleans may come back in another shape than
+    // their kind; text and integers are taken as the driver gives them.
+    QVector<int> convert;
     for (int c = 0; c < n; ++c)
-        convert[c] = cols[c].kind != Kind::Text && cols[c].kind != Kind::Int;
-    if (query.size() > 0)
-        cells.reserve(query.size() * n);
+        if (cols[c].kind != Kind::Text && cols[c].kind != Kind::Int)
+            convert << c;
+    // One allocation for all rows: growing a vector of a few million cells
+    // step by step costs more than reading them.
+    if (expectedRows > 0)
+        cells.reserve(expectedRows * n);
     bool ok;
     while (query.next()) {
-        for (int c = 0; c < n; ++c) {
-            if (convert[c])
-                cells.append(ToKind(cols[c].kind, query.value(c), &ok));
-            else
-                cells.append(query.value(c));
+        const int first = cells.size();
+        for (int c = 0; c < n; ++c)
+            cells.append(query.value(c));
+        for (int c : qAsConst(convert)) {
+            QVariant &v = cells[first + c];
+            v = ToKind(cols[c].kind, v, &ok);
         }
     }
 }
@@ -367,6 +375,7 @@ void DataSet::Impl::readRows(QSqlQuery &query)
 void DataSet::Impl::readAll()
 {
     cells.clear();
+    rankCache.clear();
     visible.clear();
     cur = -1;
     clearBuffer();
@@ -384,8 +393,15 @@ void DataSet::Impl::readAll()
         const QVariant typed = dc >= 0 && dc < ncols() ? ToKind(cols[dc].kind, readWithMasterValue, &ok) : QVariant();
         values << (ok ? typed : readWithMasterValue);
     }
+    // Neither driver tells the size of a forward-only result; one count is
+    // cheaper than growing the rows as they come. It runs first: the server
+    // connection serves one statement at a time.
+    QSqlQuery count =
+        ScratchQuery::run(q->m_db, QStringLiteral("select count(*) from %1%2").arg(q->m_table, where), values);
+    const int expected = count.next() ? count.value(0).toInt() : 0;
+    count.finish();
     QSqlQuery query = select(where, values);
-    readRows(query);
+    readRows(query, expected);
 }
 
 QVector<QVariant> DataSet::Impl::readRowById(const QVariant &id)
@@ -445,6 +461,94 @@ void DataSet::Impl::applyFilterAndSort(int keepRaw)
         cur = 0;
 }
 
+namespace {
+
+// The rank of each of n values in the local sort order: 0 for NULL, then
+// 1, 2, ... with equal values sharing a rank. Numbers and dates by value,
+// text in Chinese collation (Chinese in pinyin order, then Latin letters
+// without regard to case, whatever the machine's locale says). Every
+// distinct text gets one collation key, so a column of few names sorts as
+// fast as a column of numbers.
+template <typename ValueAt>
+QVector<int> SortRanks(int n, const ValueAt &valueAt)
+{
+    bool numbers = true, dates = true;
+    for (int i = 0; i < n && (numbers || dates); ++i) {
+        const QVariant v = valueAt(i);
+        if (v.isNull())
+            continue;
+        numbers = numbers && IsNumber(v);
+        const int t = v.type();
+        dates = dates && (t == QVariant::Date || t == QVariant::DateTime);
+    }
+    QVector<int> rank(n, 0);
+    if (numbers || dates) {
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = valueAt(i);
+            if (!v.isNull())
+                keyed.emplace_back(numbers ? v.toDouble() : double(v.toDateTime().toMSecsSinceEpoch()), i);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        int r = 0;
+        for (size_t k = 0; k < keyed.size(); ++k) {
+            if (k == 0 || keyed[k].first != keyed[k - 1].first)
+                ++r;
+            rank[keyed[k].second] = r;
+        }
+        return rank;
+    }
+    QHash<QString, int> idOfText;
+    QVector<QString> texts;
+    QVector<int> idOfRow(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = valueAt(i);
+        if (v.isNull())
+            continue;
+        const QString text = v.toString();
+        auto it = idOfText.constFind(text);
+        if (it == idOfText.constEnd()) {
+            it = idOfText.insert(text, texts.size());
+            texts << text;
+        }
+        idOfRow[i] = it.value();
+    }
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString &text : qAsConst(texts))
+        keys.push_back(collator.sortKey(text));
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    QVector<int> rankOfId(texts.size());
+    int r = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || keys[order[k]].compare(keys[order[k - 1]]) != 0)
+            ++r;
+        rankOfId[order[k]] = r;
+    }
+    for (int i = 0; i < n; ++i)
+        if (idOfRow[i] >= 0)
+            rank[i] = rankOfId[idOfRow[i]];
+    return rank;
+}
+
+} // namespace
+
+// Ranks of a stored field over all stored rows, kept until the rows change:
+// turning the order round, sorting again after a filter or going back to a
+// column sorted before costs no new collation.
+const QVector<int> &DataSet::Impl::storedRanks(int field)
+{
+    auto it = rankCache.constFind(field);
+    if (it == rankCache.constEnd())
+        it = rankCache.insert(field, SortRanks(storedRows(), [&](int raw) { return cell(raw, field); }));
+    return it.value();
+}
+
 void DataSet::Impl::sortVisible()
 {
     if (sortField.isEmpty() || visible.size() < 2)
@@ -453,56 +557,29 @@ void DataSet::Impl::sortVisible()
     if (field < 0)
         return;
     const int n = visible.size();
-    QVector<QVariant> vals(n);
-    bool numbers = true, dates = true;
-    for (int i = 0; i < n; ++i) {
-        vals[i] = q->value(i, field);
-        if (vals[i].isNull())
-            continue;
-        numbers = numbers && IsNumber(vals[i]);
-        const int t = vals[i].type();
-        dates = dates && (t == QVariant::Date || t == QVariant::DateTime);
-    }
-    // Keys made once per row: a number (dates as milliseconds) or the
-    // collation key of the text.
-    std::vector<char> isNull(n);
-    std::vector<double> num;
-    std::vector<QCollatorSortKey> keys;
-    // The operators read Chinese: names in pinyin order, Latin letters
-    // without regard to case, whatever the machine's locale says.
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    if (numbers || dates)
-        num.resize(n);
-    else
-        keys.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        isNull[i] = vals[i].isNull();
-        if (numbers)
-            num[i] = vals[i].toDouble();
-        else if (dates)
-            num[i] = double(vals[i].toDateTime().toMSecsSinceEpoch());
-        else
-            keys.push_back(collator.sortKey(vals[i].toString()));
-    }
-    // -1, 0, 1 for position a against b, NULL first.
-    const auto cmp = [&](int a, int b) {
-        if (isNull[a] || isNull[b])
-            return isNull[a] == isNull[b] ? 0 : (isNull[a] ? -1 : 1);
-        if (!num.empty())
-            return num[a] < num[b] ? -1 : (num[a] > num[b] ? 1 : 0);
-        return keys[a].compare(keys[b]);
-    };
-    QVector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
+    // Stored fields are ranked by stored row, calculated ones by visible
+    // position (their callbacks read the visible rows).
+    QVector<int> calcRanks;
+    const bool stored = field < ncols();
+    if (!stored)
+        calcRanks = SortRanks(n, [&](int i) { return q->value(i, field); });
+    const QVector<int> &ranks = stored ? storedRanks(field) : calcRanks;
+    const auto rankAt = [&](int i) { return ranks[stored ? visible[i] : i]; };
+
+    // Counting sort by rank: stable, so ties keep the load order.
+    int maxRank = 0;
+    for (int i = 0; i < n; ++i)
+        maxRank = qMax(maxRank, rankAt(i));
+    QVector<int> start(maxRank + 2, 0);
     const bool asc = sortOrder == Qt::AscendingOrder;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = cmp(a, b);
-        return asc ? c < 0 : c > 0;
-    });
+    const auto bucket = [&](int i) { return asc ? rankAt(i) : maxRank - rankAt(i); };
+    for (int i = 0; i < n; ++i)
+        ++start[bucket(i) + 1];
+    for (int b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
     QVector<int> sorted(n);
     for (int i = 0; i < n; ++i)
-        sorted[i] = visible[order[i]];
+        sorted[start[bucket(i)]++] = visible[i];
     visible = sorted;
 }
 
@@ -624,6 +701,7 @@ void DataSet::close()
     if (!isActive())
         return;
     d->cells.clear();
+    d->rankCache.clear();
     d->visible.clear();
     d->cur = -1;
     d->clearBuffer();
@@ -825,6 +903,7 @@ void DataSet::append()
     d->currentBeforeAppend = d->cur >= 0 ? d->visible[d->cur] : -1;
     const int n = d->ncols();
     d->cells.resize(d->cells.size() + n);
+    d->rankCache.clear();
     d->visible.append(d->storedRows() - 1);
     d->cur = d->visible.size() - 1;
     d->bof = d->eof = false;
@@ -881,6 +960,7 @@ void DataSet::post()
 
     // Stored: from here on the record is the database's, whatever follows.
     const int raw = d->visible[d->cur];
+    d->rankCache.clear();
     for (int c = 0; c < d->ncols(); ++c)
         d->cell(raw, c) = d->buf[c];
     const QVariant id = d->buf[d->idCol];
@@ -908,6 +988,7 @@ void DataSet::cancel()
     }
     const int row = d->cur;
     d->cells.resize(d->cells.size() - d->ncols());
+    d->rankCache.clear();
     d->visible.removeAt(row);
     d->cur = -1;
     d->setState(Browse);
@@ -944,6 +1025,7 @@ void DataSet::remove()
     ScratchQuery::run(m_db, QStringLiteral("delete from %1 where ID = ?").arg(m_table),
                       {d->cell(raw, d->idCol)});
     d->cells.erase(d->cells.begin() + raw * d->ncols(), d->cells.begin() + (raw + 1) * d->ncols());
+    d->rankCache.clear();
     d->visible.removeAt(row);
     for (int &v : d->visible)
         if (v > raw)

@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "TfrmAbout.h"
 #include "TfrmConnSet.h"
+#include "TfrmFieldShow.h"
 #include "TfrmLogo.h"
 #include "TfrmReword.h"
 #include "UnitRWini.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QToolBar>
 #include <QToolButton>
@@ -182,7 +184,7 @@ private slots:
         const QStringList expected = {
             "系统设置",
             "  修改我的登陆密码", "  -", "  更改操作员", "  操作员管理 (off)", "  数据初始化 (off)", "  -",
-            "  应用配置", "    应用模式", "    -", "    系统加载 (off)",
+            "  应用配置", "    应用模式", "    -", "    系统加载",
             "  打印管理", "    报表设计", "    打印菜单",
             "  导入数据", "    导入货物明细资料 (off)", "    导入往来明细资料 (off)", "  -",
             "  备份与恢复数据库 (off)", "  压缩和修复数据库 (off)", "  -", "  退出",
@@ -190,7 +192,7 @@ private slots:
             "  货物资料管理", "    货物类别", "    -", "    单位符号 (off)", "    安全规范 (off)",
             "  往来资料管理", "    客户类别", "    邮政区域 (off)",
             "  工程资料管理", "    工程类别", "    壳体类别", "  -",
-            "  附加费用管理 (off)",
+            "  附加费用管理",
             "  企业信息管理", "    员工资料 (off)", "    部门资料 (off)", "    企业资料 (off)",
             "辅助应用", "  计算器", "  记事本",
             "系统帮助", "  帮助文件", "  检测升级 (off)", "  -", "  意见反馈", "  访问主页", "  -", "  关于我们",
@@ -306,6 +308,7 @@ private slots:
         QTest::newRow("contact categories (2,1)") << "mniCoutSort" << allowGoodsSort
                                                   << "frmSort|往来资料管理 - [往来类别]";
         QTest::newRow("project categories refused") << "mniProjSort" << QString(56, '0') << QString();
+        QTest::newRow("charge settings for all") << "mniFjCalc" << QString(56, '0') << "frmFjCalc|附加费用设定";
         QTest::newRow("enclosure categories for all") << "mniKeTiSort" << QString(56, '0')
                                                       << "frmSort|工程资料管理 - [壳体类别]";
     }
@@ -330,6 +333,32 @@ private slots:
             QCOMPARE(shown, QStringList{opens});
             QVERIFY(m_boxes->shown().isEmpty());
         }
+    }
+
+    // "系统加载" keeps one MDI child: closing its frame minimises it and the
+    // command brings the same window back maximised.
+    void fieldShowStaysAnMdiChild()
+    {
+        QVERIFY(start());
+        frmDM->CurAuthority = QString(3, '1') + "0" + QString(52, '1');
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QVERIFY(!frmFieldShow);
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("您没有此权限，请与管理员系统！")});
+
+        frmDM->CurAuthority = QString(56, '1');
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QVERIFY(frmFieldShow);
+        QPointer<TfrmFieldShow> first = frmFieldShow;
+        QWidget *frame = frmFieldShow->parentWidget();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frmFieldShow->windowTitle(), QStringLiteral("设置系统加载参数"));
+
+        frame->close();
+        QVERIFY(first);
+        QVERIFY(frame->isMinimized());
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QCOMPARE(frmFieldShow, first.data());
+        QVERIFY(frame->isMaximized());
     }
 
     void tools_data()

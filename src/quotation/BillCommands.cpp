@@ -1,0 +1,253 @@
+// The workspace's bill side: the bill toolbar, the calculation, printing
+// and the pickers that fill a bill.
+#include "AppError.h"
+#include "BillStore.h"
+#include "ChargeSheet.h"
+#include "CostCalculation.h"
+#include "DataGrid.h"
+#include "DataSet.h"
+#include "GridLayout.h"
+#include "Messages.h"
+#include "Program.h"
+#include "RateSet.h"
+#include "RecordCodes.h"
+#include "ShowReport.h"
+#include "TfrmChoiceGoods.h"
+#include "TfrmDM.h"
+#include "TfrmFjCalc.h"
+#include "TfrmNavigation.h"
+#include <QDateTime>
+
+namespace {
+
+QString NewBillCode()
+{
+    return NewDateCode(frmDM->qryAll(), QStringLiteral("T_Bill"), QStringLiteral("PQ"), QStringLiteral("BillCode"));
+}
+
+void NoBillToCalculate()
+{
+    Messages::information(QStringLiteral("提示"), QStringLiteral("当前没有可以统计的项目！请先选择或新建一个项目。"));
+}
+
+} // namespace
+
+bool TfrmNavigation::HasBill() const
+{
+    return m_bills->isActive() && m_bills->recNo() >= 0 && m_bills->state() != DataSet::Insert;
+}
+
+void TfrmNavigation::btnNewClick()
+{
+    if (!HasProject() || m_projects->text(QStringLiteral("MasterProjID")).isEmpty()) {
+        Messages::information(QStringLiteral("提示"), QStringLiteral("请选择项目所属的工程！"));
+        return;
+    }
+    CreateBill();
+    IsNewBill = true;
+    SetNew();
+}
+
+// The bill, its charge sheet with the default rates and one empty line are
+// stored together before the operator types anything, or none of them is.
+void TfrmNavigation::CreateBill()
+{
+    const QString code = NewBillCode();
+    m_bills->append();
+    m_bills->setValue(QStringLiteral("MasterProjID"), m_projects->value(QStringLiteral("MasterProjID")));
+    m_bills->setValue(QStringLiteral("MasterProjName"), m_projects->value(QStringLiteral("MasterProjName")));
+    m_bills->setValue(QStringLiteral("BillCode"), code);
+    m_bills->setValue(QStringLiteral("ProjDate"), QDateTime::currentDateTime());
+    m_bills->setValue(QStringLiteral("Parameter"), 1);
+    m_bills->setValue(QStringLiteral("Amount"), 1);
+    m_bills->setValue(QStringLiteral("Maker"), frmDM->CurOperator);
+    try {
+        StoreWithFreshCode(*m_bills, QStringLiteral("BillCode"), NewBillCode, [this] {
+            frmDM->CurBillCode = m_bills->text(QStringLiteral("BillCode"));
+            m_bills->post();
+            m_bills->edit();
+            m_charges->append();
+            m_charges->setValue(QStringLiteral("PP4Money"), 0);
+            RateSet::Default(frmDM->qryAll()).WriteTo(*m_charges);
+            m_charges->post();
+            m_charges->edit();
+            AddLine();
+        });
+    } catch (const AppError &) {
+        // Rolled back: what the data sets hold of the new bill goes too.
+        CancelPending();
+        m_bills->refresh();
+        throw;
+    }
+    m_newBillId = m_bills->currentId();
+    m_newBillCode = m_bills->text(QStringLiteral("BillCode"));
+}
+
+// Storing a line reads the lines again and makes the first one current.
+void TfrmNavigation::AddLine()
+{
+    m_lines->append();
+    m_lines->post();
+    m_lines->edit();
+}
+
+void TfrmNavigation::CancelPending()
+{
+    m_lines->cancel();
+    m_charges->cancel();
+    m_bills->cancel();
+}
+
+void TfrmNavigation::btnEditClick()
+{
+    if (!HasBill())
+        return;
+    m_bills->edit();
+    if (!m_lines->isEmpty())
+        m_lines->edit();
+    IsNewBill = false;
+    SetNew();
+}
+
+void TfrmNavigation::btnDelClick()
+{
+    if (!HasBill())
+        return;
+    const qint64 id = m_bills->currentId();
+    const QString code = m_bills->text(QStringLiteral("BillCode"));
+    CancelPending();
+    DeleteBill(frmDM->conQ, id, code);
+    m_bills->refresh();
+}
+
+// Nothing is dropped: a record the database refuses stays in edit with what
+// was typed, and the workspace stays in the edit state.
+void TfrmNavigation::btnSaveClick()
+{
+    dbgrdhBill->commitEdit();
+    dbgrdhBillDetail->commitEdit();
+    try {
+        if (m_bills->isEditing())
+            m_bills->post();
+        if (m_charges->isEditing())
+            m_charges->post();
+        if (m_lines->isEditing())
+            m_lines->post();
+    } catch (const AppError &e) {
+        Messages::defaultError(e.message());
+        return;
+    }
+    IsNewBill = false;
+    SetDefault();
+}
+
+// A new bill goes with its lines and charge sheet, whichever bill is current
+// by now; an edited one drops what was typed and not yet stored.
+void TfrmNavigation::btnCancelClick()
+{
+    dbgrdhBill->commitEdit();
+    dbgrdhBillDetail->commitEdit();
+    CancelPending();
+    if (IsNewBill) {
+        DeleteBill(frmDM->conQ, m_newBillId, m_newBillCode);
+        m_bills->refresh();
+    }
+    IsNewBill = false;
+    SetDefault();
+}
+
+void TfrmNavigation::btnAddRowClick()
+{
+    if (!HasBill())
+        return;
+    AddLine();
+}
+
+void TfrmNavigation::btnDelRowClick()
+{
+    if (!m_lines->isActive() || m_lines->isEmpty())
+        return;
+    m_lines->remove();
+}
+
+void TfrmNavigation::btnRefreshClick()
+{
+    try {
+        m_lines->close();
+        m_bills->close();
+        m_bills->open();
+        m_lines->open();
+    } catch (const AppError &) {
+        // A refresh that fails leaves the lists as far as they got.
+    }
+}
+
+bool TfrmNavigation::Calculate()
+{
+    if (!HasBill()) {
+        NoBillToCalculate();
+        return false;
+    }
+    try {
+        CalculateCost(ScriptControl1, *m_bills, *m_charges, *m_lines, *frmDM->tblFJCaption);
+    } catch (const AppError &e) {
+        Messages::defaultError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmNavigation::btnCalcClick()
+{
+    Calculate();
+}
+
+void TfrmNavigation::mniBillClick(int entry)
+{
+    if (Calculate())
+        ShowReport(BillTemplate(entry));
+}
+
+void TfrmNavigation::btnExportClick()
+{
+    ExportGrid(dbgrdhBillDetail, QStringLiteral("项目构成明细表"));
+}
+
+// --- pickers ----------------------------------------------------------------
+
+void TfrmNavigation::btn1Click()
+{
+    if (!m_editState || !HasBill())
+        return;
+    if (!frmFjCalc)
+        frmFjCalc = new TfrmFjCalc(MainForm());
+    frmFjCalc->OpenSelect([this](const RateSet &rates) { ApplyRates(rates); });
+}
+
+void TfrmNavigation::ApplyRates(const RateSet &rates)
+{
+    rates.WriteTo(*m_charges);
+}
+
+// The enclosure window is not part of the program yet: its button stays
+// disabled and the command does nothing.
+void TfrmNavigation::edtKeTiEditButtons0Click()
+{
+}
+
+// The contact list is not part of the program yet: nothing to choose from.
+void TfrmNavigation::dbgrdhBillEditButtonClick(const QString &field)
+{
+    if (dbgrdhBill->isReadOnly() || field.compare(QLatin1String("CoutName"), Qt::CaseInsensitive) != 0)
+        return;
+}
+
+void TfrmNavigation::dbgrdhBillDetailEditButtonClick(const QString &field)
+{
+    if (dbgrdhBillDetail->isReadOnly() || field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) != 0
+        || !HasBill())
+        return;
+    if (!frmChoiceGoods)
+        frmChoiceGoods = new TfrmChoiceGoods(MainForm());
+    frmChoiceGoods->OpenFor(m_lines);
+}
