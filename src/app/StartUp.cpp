@@ -14,6 +14,7 @@
 #include "TfrmLogin.h"
 #include "TfrmLogo.h"
 #include "TfrmMain.h"
+#include "TfrmNavigation.h"
 #include "TfrmReword.h"
 #include "TfrmRPDesigner.h"
 #include "TfrmSort.h"
@@ -101,6 +102,7 @@ bool startUp()
     frmSort = new TfrmSort(frmMain);
     frmChoiceGoods = new TfrmChoiceGoods(frmMain);
     frmFjCalc = new TfrmFjCalc(frmMain);
+    TfrmNavigation::Open(frmMain->mdiArea());
 
     destroy(frmLogo);
 
@@ -134,6 +136,7 @@ void CloseZantor()
     destroy(frmReword);
     destroy(frmConnSet);
     destroy(frmAbout);
+    destroy(frmNavigation);
     destroy(frmFjCalc);
     destroy(frmChoiceGoods);
     destroy(frmSort);

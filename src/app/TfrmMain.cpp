@@ -2,7 +2,8 @@
 #include "TfrmSort.h"
 #include "TfrmFieldShow.h"
 #include "TfrmFjCalc.h"
-#include <QMdiSubWindow>
+#include "TfrmNavigation.h"
+#include "MdiChild.h"
 #include "MakerContact.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -46,35 +47,7 @@ const char *const MenuStyle =
     "QMenu::item:disabled { color: #a0a0a0; }"
     "QMenu::separator { height: 1px; background: #c5cfdd; margin: 3px 6px 3px 24px; }";
 
-// Closing a long-lived MDI child minimises it instead.
-class MinimiseOnClose : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Close)
-            return false;
-        event->ignore();
-        static_cast<QWidget *>(watched)->showMinimized();
-        return true;
-    }
-};
-
 } // namespace
-
-void TfrmMain::AddMdiChild(QWidget *window)
-{
-    QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->installEventFilter(new MinimiseOnClose(frame));
-}
-
-void TfrmMain::ShowMdiChildMaximized(QWidget *window)
-{
-    window->show();
-    window->parentWidget()->showMaximized();
-    m_mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
-}
 
 TfrmMain::TfrmMain()
 {
@@ -220,7 +193,7 @@ void TfrmMain::buildToolBar()
     tbrMain->setStyleSheet("QToolButton { min-width: 64px; padding: 2px 4px; }");
     addToolBar(Qt::TopToolBarArea, tbrMain);
 
-    toolButton("btnNavigation", QStringLiteral("项目报价"), ToolbarIcon::Navigation, {3, 1}, nullptr);
+    toolButton("btnNavigation", QStringLiteral("项目报价"), ToolbarIcon::Navigation, {3, 1}, &TfrmMain::btnNavigationClick);
     toolButton("btnGoods", QStringLiteral("货物资料"), ToolbarIcon::Goods, {5, 1}, nullptr);
     toolButton("btnCout", QStringLiteral("往来资料"), ToolbarIcon::Cout, {6, 1}, nullptr);
     toolButton("btnKeTi", QStringLiteral("壳体资料"), ToolbarIcon::KeTi, {}, nullptr);
@@ -383,11 +356,14 @@ void TfrmMain::mniPrintMenuClick()
 
 void TfrmMain::mniFieldShowClick()
 {
-    if (!frmFieldShow) {
+    if (!frmFieldShow)
         frmFieldShow = new TfrmFieldShow;
-        AddMdiChild(frmFieldShow);
-    }
-    ShowMdiChildMaximized(frmFieldShow);
+    ShowMdiChildMaximized(m_mdiArea, frmFieldShow);
+}
+
+void TfrmMain::btnNavigationClick()
+{
+    TfrmNavigation::Open(m_mdiArea);
 }
 
 void TfrmMain::mniFjCalcClick()

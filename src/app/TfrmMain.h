@@ -16,10 +16,6 @@ public:
     TfrmMain();
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
-    // A long-lived MDI child: closing its frame only minimises it, and the
-    // command that opens it shows it maximised again.
-    void AddMdiChild(QWidget *window);
-    void ShowMdiChildMaximized(QWidget *window);
 
     // Runs Tools/<fileName> of the working directory; without it the first
     // of the desktop's own programs found on the PATH. Nothing is reported
@@ -46,6 +42,7 @@ public:
     void mniKeTiSortClick();
     void mniFieldShowClick();
     void mniFjCalcClick();
+    void btnNavigationClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,7 +2,6 @@
 // and the pickers that fill a bill.
 #include "AppError.h"
 #include "BillStore.h"
-#include "ChargeSheet.h"
 #include "CostCalculation.h"
 #include "DataGrid.h"
 #include "DataSet.h"

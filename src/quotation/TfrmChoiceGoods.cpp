@@ -203,8 +203,9 @@ void TfrmChoiceGoods::applyFilter()
     const QString search = searchCondition();
     if (!search.isEmpty())
         parts << search;
-    if (!IsSortRootSelected(tvGoodsSort))
-        parts << FilterLike("Type", GetSortCode(tvGoodsSort) + QLatin1Char('%'));
+    const QString category = TreeNodeFilter(tvGoodsSort, "Type");
+    if (!category.isEmpty())
+        parts << category;
     if (m_excluding && !ExcludeFilter.isEmpty())
         parts << ExcludeFilter;
 

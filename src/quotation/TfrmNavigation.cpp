@@ -1,4 +1,5 @@
 #include "TfrmNavigation.h"
+#include "MdiChild.h"
 #include "BillEditors.h"
 #include "BillLines.h"
 #include "ChargeSheet.h"
@@ -10,13 +11,11 @@
 #include "SortTree.h"
 #include "TfrmDM.h"
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -106,10 +105,7 @@ void TfrmNavigation::Open(QMdiArea *area)
 {
     if (!frmNavigation)
         frmNavigation = new TfrmNavigation;
-    if (!frmNavigation->parentWidget())
-        area->addSubWindow(frmNavigation);
-    frmNavigation->show();
-    frmNavigation->parentWidget()->showMaximized();
+    ShowMdiChildMaximized(area, frmNavigation);
 }
 
 // --- building ---------------------------------------------------------------
@@ -357,11 +353,3 @@ void TfrmNavigation::showEvent(QShowEvent *event)
     });
 }
 
-void TfrmNavigation::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->showMinimized();
-    else
-        hide();
-}

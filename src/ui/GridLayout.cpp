@@ -170,17 +170,25 @@ void SearchGrid(const QComboBox *box, DataGrid *grid, const ScratchQuery &qry, c
     }
 }
 
+QString TreeNodeFilter(const QTreeWidget *tree, const QString &field)
+{
+    if (IsSortRootSelected(tree))
+        return QString();
+    // By prefix: a category's records and those of its sub-categories.
+    return FilterLike(field, GetSortCode(tree) + QLatin1Char('%'));
+}
+
 void FilterByTreeNode(const QTreeWidget *tree, DataGrid *grid, const QString &field)
 {
     DataSet *ds = grid->dataSet();
     if (!ds)
         return;
-    if (IsSortRootSelected(tree)) {
+    const QString condition = TreeNodeFilter(tree, field);
+    if (condition.isEmpty()) {
         ds->setFiltered(false);
         return;
     }
-    // By prefix: a category's records and those of its sub-categories.
-    ds->setFilter(FilterLike(field, GetSortCode(tree) + QLatin1Char('%')));
+    ds->setFilter(condition);
     ds->setFiltered(true);
 }
 

@@ -55,6 +55,9 @@ void SearchGrid(const QComboBox *box, DataGrid *grid, const ScratchQuery &qry, c
 // sub-categories come along and codes that merely contain it elsewhere do
 // not. The rows are not read again.
 void FilterByTreeNode(const QTreeWidget *tree, DataGrid *grid, const QString &field);
+// The condition FilterByTreeNode sets; empty for the root, for windows that
+// combine it with conditions of their own.
+QString TreeNodeFilter(const QTreeWidget *tree, const QString &field);
 
 // pane := prefix + record count of the grid's data set + suffix.
 void ShowRecordCount(const QString &prefix, const QString &suffix, QLabel *pane, const DataGrid *grid);

@@ -17,8 +17,8 @@ class TfrmFieldShow : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmFieldShow(QWidget *parent = nullptr);
-    // Closing its MDI sub-window deletes the window; the next "系统加载"
-    // then makes a new one.
+    // A long-lived MDI child (see MdiChild.h); the global instance is
+    // cleared when the main window takes it down.
     ~TfrmFieldShow() override;
 
     void btnEditClick();

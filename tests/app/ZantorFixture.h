@@ -31,14 +31,6 @@ inline const char *EmbeddedConfig()
     return "[ConnectMode]\nConnectMode=Access\n";
 }
 
-template <class T> T *Find(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
 // Types name and password into the login window and presses OK.
 inline void TypeLogin(const QString &name, const QString &password)
 {

@@ -21,14 +21,6 @@ const char *const ServerConfig =
     "[ConnectMode]\nConnectMode=SQL\n"
     "[LastOperator]\nOperatorID=admin\n";
 
-template <class T> T *Find(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -6,6 +6,7 @@
 #include "TfrmConnSet.h"
 #include "TfrmFieldShow.h"
 #include "TfrmLogo.h"
+#include "TfrmNavigation.h"
 #include "TfrmReword.h"
 #include "UnitRWini.h"
 #include <QAction>
@@ -208,7 +209,7 @@ private slots:
             QCOMPARE(button->iconSize(), QSize(32, 32));
             tools << button->objectName() + " " + button->text() + (button->isEnabled() ? "" : " (off)");
         }
-        QCOMPARE(tools, (QStringList{"btnNavigation 项目报价 (off)", "btnGoods 货物资料 (off)",
+        QCOMPARE(tools, (QStringList{"btnNavigation 项目报价", "btnGoods 货物资料 (off)",
                                      "btnCout 往来资料 (off)", "btnKeTi 壳体资料 (off)",
                                      "btnQuery 业务查询 (off)", "btnHelp 帮助文件", "btnQuit 退出系统"}));
         QVERIFY(!Find<QLabel>(frmMain, "rzclckstsMain")->text().isEmpty());
@@ -358,6 +359,28 @@ private slots:
         QVERIFY(frame->isMinimized());
         Find<QAction>(frmMain, "mniFieldShow")->trigger();
         QCOMPARE(frmFieldShow, first.data());
+        QVERIFY(frame->isMaximized());
+    }
+
+    // The quotation workspace fills the main window from the start; closing
+    // it minimises it and "项目报价" (3, 1) brings it back maximised.
+    void workspaceIsTheMaximisedChild()
+    {
+        QVERIFY(start());
+        QVERIFY(frmNavigation);
+        QWidget *frame = frmNavigation->parentWidget();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frmNavigation->windowTitle(), QStringLiteral("项目报价"));
+
+        frame->close();
+        QVERIFY(frame->isMinimized());
+        frmDM->CurAuthority = QString(16, '1') + "0" + QString(39, '1');
+        Find<QToolButton>(frmMain, "btnNavigation")->click();
+        QVERIFY(frame->isMinimized());
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("您没有此权限，请与管理员系统！")});
+
+        frmDM->CurAuthority = QString(56, '1');
+        Find<QToolButton>(frmMain, "btnNavigation")->click();
         QVERIFY(frame->isMaximized());
     }
 

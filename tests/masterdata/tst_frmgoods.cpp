@@ -31,14 +31,6 @@ const QString EditCaption = QStringLiteral("编辑货物资料");
 const QStringList Fixture{QStringLiteral("0101|010100001|框架断路器"), QStringLiteral("0102|010200001|塑壳断路器"),
                           QStringLiteral("0102|010200002|塑壳断路器 250A"), QStringLiteral("0201||交流接触器")};
 
-template <class T> T *Find(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
 QToolButton *button(const char *name) { return Find<QToolButton>(frmGoods, name); }
 QLineEdit *box(const char *name) { return Find<QLineEdit>(frmGoods, name); }
 QAction *picker(const char *boxName) { return Find<QAction>(frmGoods, qPrintable(QString(boxName) + "EditButton")); }
@@ -134,10 +126,7 @@ private slots:
     void initTestCase()
     {
         m_folder.reset(new TestFolder);
-        m_folder->installEmbeddedDatabase();
-        m_folder->writeConfig("[ConnectMode]\nConnectMode=Access\n");
-        frmDM = new TfrmDM;
-        QVERIFY(frmDM->open());
+        m_folder->openDataModule();
         frmGoods = new TfrmGoods;
         frmSort = new TfrmSort;
     }

@@ -24,10 +24,7 @@ const QStringList Fixture{"Goods:01=断路器", "Goods:0101=框架断路器", "G
 
 template <class T> T *Find(const char *name)
 {
-    T *child = frmSort->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s in frmSort", name);
-    return child;
+    return ::Find<T>(frmSort, name);
 }
 
 QToolButton *button(const char *name) { return Find<QToolButton>(name); }
@@ -120,10 +117,7 @@ private slots:
     void initTestCase()
     {
         m_folder.reset(new TestFolder);
-        m_folder->installEmbeddedDatabase();
-        m_folder->writeConfig("[ConnectMode]\nConnectMode=Access\n");
-        frmDM = new TfrmDM;
-        QVERIFY(frmDM->open());
+        m_folder->openDataModule();
         frmSort = new TfrmSort;
     }
 

@@ -32,14 +32,6 @@ const QStringList Catalogue{
 const QStringList AllNames{QStringLiteral("框架断路器"), QStringLiteral("框架断路器 大"), QStringLiteral("塑壳断路器"),
                            QStringLiteral("交流接触器"), QStringLiteral("铜母排"), QStringLiteral("D'Arc 开关")};
 
-template <class T> T *Find(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
 DataSet *goods() { return frmDM->tblT_Goods; }
 DataSet *lines() { return frmDM->tblT_BillDetail; }
 QLineEdit *box(const char *name) { return Find<QLineEdit>(frmChoiceGoods, name); }
@@ -125,10 +117,7 @@ private slots:
     void initTestCase()
     {
         m_folder.reset(new TestFolder);
-        m_folder->installEmbeddedDatabase();
-        m_folder->writeConfig("[ConnectMode]\nConnectMode=Access\n");
-        frmDM = new TfrmDM;
-        QVERIFY(frmDM->open());
+        m_folder->openDataModule();
         const ScratchQuery qry = frmDM->qryAll();
         qry.exec("delete from Sort where Type = 'Goods'");
         for (const char *category : {"01|断路器", "0101|框架", "0102|塑壳", "02|接触器", "0201|交流"})

@@ -25,10 +25,7 @@ namespace {
 
 template <class T> T *Find(const char *name)
 {
-    T *child = frmFjCalc->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s in frmFjCalc", name);
-    return child;
+    return ::Find<T>(frmFjCalc, name);
 }
 
 DataSet *calc() { return frmDM->tblT_Calc; }
@@ -102,10 +99,7 @@ private slots:
     void initTestCase()
     {
         m_folder.reset(new TestFolder);
-        m_folder->installEmbeddedDatabase();
-        m_folder->writeConfig("[ConnectMode]\nConnectMode=Access\n");
-        frmDM = new TfrmDM;
-        QVERIFY(frmDM->open());
+        m_folder->openDataModule();
         frmFjCalc = new TfrmFjCalc;
     }
 

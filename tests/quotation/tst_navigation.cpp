@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -170,7 +172,7 @@ class TstNavigation : public QObject {
 
     // A workspace over a fresh copy of the delivered database (or, for the
     // server, a fresh PostgreSQL database with the same rows).
-    void open(bool server = false)
+    void open(bool server = false, bool show = true)
     {
         m_folder.reset(new TestFolder);
         QString config = "[PBillMenu]\nBill01=报价单\nBill02=-\nBill03=材料清单\n";
@@ -197,7 +199,8 @@ class TstNavigation : public QObject {
         frmDM->CurOperator = Operator;
         frmNavigation = new TfrmNavigation;
         frmNavigation->resize(1400, 900);
-        frmNavigation->show();
+        if (show)
+            frmNavigation->show();
         m_boxes.reset(new Messages::Recorder);
     }
 
@@ -841,6 +844,51 @@ private slots:
         Find<QAbstractButton>("btn2")->click();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_folder->file("说明.txt"))});
+    }
+
+    // Item and source texts: the defaults until the window is first shown,
+    // then the formula record's, read once.
+    void captionsComeFromTheFormulaRecordOnce()
+    {
+        open(false, false);
+        QCOMPARE(Find<QLabel>("lblXM06")->text(), QStringLiteral("(6).包装费"));
+        QCOMPARE(Find<QLabel>("lblLY01")->text(), QStringLiteral("承继元件合计金额"));
+        QCOMPARE(Find<QLabel>("lblXM11")->text(), QStringLiteral("造      价"));
+        exec("update FJCaption set XM02 = '(2).辅材', LY01 = '元件合计'");
+        frmDM->tblFJCaption->refresh();
+
+        frmNavigation->show();
+        QCOMPARE(Find<QLabel>("lblXM06")->text(), QStringLiteral("(6).包装费计"));
+        QCOMPARE(Find<QLabel>("lblXM02")->text(), QStringLiteral("(2).辅材"));
+        QCOMPARE(Find<QLabel>("lblLY01")->text(), QStringLiteral("元件合计"));
+        QCOMPARE(Find<QLabel>("lblLY10")->text(), QStringLiteral("(8) X"));
+
+        exec("update FJCaption set XM02 = '(2).又改了'");
+        frmDM->tblFJCaption->refresh();
+        frmNavigation->hide();
+        frmNavigation->show();
+        QCOMPARE(Find<QLabel>("lblXM02")->text(), QStringLiteral("(2).辅材"));
+    }
+
+    // An MDI child that closing only minimises; "项目报价" brings it back maximised.
+    void livesInTheMdiArea()
+    {
+        open(false, false);
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        TfrmNavigation *made = frmNavigation;
+        TfrmNavigation::Open(&area);
+        QCOMPARE(frmNavigation, made);
+        auto *frame = qobject_cast<QMdiSubWindow *>(frmNavigation->parentWidget());
+        QVERIFY(frame && frame->isMaximized());
+        frame->close();
+        QVERIFY(frame->isMinimized());
+        QCOMPARE(area.subWindowList().size(), 1);
+        TfrmNavigation::Open(&area);
+        QVERIFY(frame->isMaximized() && frmNavigation->isVisible());
+        QCOMPARE(area.subWindowList().size(), 1);
+        frmNavigation->setParent(nullptr); // the area goes first here
     }
 
     // The workspace as the estimator sees it: a bill of twenty lines at

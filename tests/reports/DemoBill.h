@@ -21,11 +21,7 @@ class DemoBill {
 public:
     DemoBill()
     {
-        m_folder.installEmbeddedDatabase();
-        m_folder.writeConfig("[ConnectMode]\nConnectMode=Access\n");
-        frmDM = new TfrmDM;
-        if (!frmDM->open())
-            qFatal("cannot open the delivered database: %s", qPrintable(frmDM->lastOpenError()));
+        m_folder.openDataModule();
         AddTMoneyField(*frmDM->tblT_BillDetail);
         frmDM->tblT_Proj->open();
         frmDM->tblT_BillDetail->open();

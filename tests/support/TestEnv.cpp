@@ -42,6 +42,15 @@ QString TestFolder::installEmbeddedDatabase()
     return dbPath;
 }
 
+void TestFolder::openDataModule()
+{
+    installEmbeddedDatabase();
+    writeConfig("[ConnectMode]\nConnectMode=Access\n");
+    frmDM = new TfrmDM;
+    if (!frmDM->open())
+        qFatal("cannot open the delivered database: %s", qPrintable(frmDM->lastOpenError()));
+}
+
 QSqlDatabase OpenSqlite(const QString &path, const QString &connection, bool install)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);

@@ -1,7 +1,18 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QObject>
 #include <QTemporaryDir>
+
+// A control of a window by its objectName; a missing one ends the test run,
+// since every later step would be meaningless.
+template <class T> T *Find(QObject *window, const char *name)
+{
+    T *child = window->findChild<T *>(name);
+    if (!child)
+        qFatal("no %s in %s", name, qPrintable(window->objectName()));
+    return child;
+}
 
 // A test case's own folder: the working directory moves into it, config.ini
 // is read from it, and the embedded database path points into it.
@@ -15,6 +26,9 @@ public:
     void writeConfig(const QString &text);
     // Database/Quotation.db inside the folder with the delivered schema and rows.
     QString installEmbeddedDatabase();
+    // The delivered database, config.ini on it, and the data module frmDM
+    // opened on them, as the program has them after start-up.
+    void openDataModule();
 
 private:
     QTemporaryDir m_dir;

@@ -22,14 +22,6 @@ const QString Warning = QStringLiteral(
 const QString Saved = QStringLiteral("系统加载参数保存成功！重启程序后即可生效。");
 const QString Unchanged = QStringLiteral("系统参数没有更改！");
 
-template <class T> T *Find(QObject *parent, const char *name)
-{
-    T *child = parent->findChild<T *>(name);
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
 } // namespace
 
 // The field display settings window on the delivered database.
@@ -65,10 +57,7 @@ private:
 void TestFieldShow::initTestCase()
 {
     m_folder.reset(new TestFolder);
-    m_folder->installEmbeddedDatabase();
-    m_folder->writeConfig("[ConnectMode]\nConnectMode=Access\n");
-    frmDM = new TfrmDM;
-    QVERIFY(frmDM->open());
+    m_folder->openDataModule();
 }
 
 void TestFieldShow::init()
