@@ -49,7 +49,6 @@ TfrmChoiceGoods::TfrmChoiceGoods(QWidget *parent) : QDialog(parent)
     dbgrdhGoods = new DataGrid(this);
     dbgrdhGoods->setObjectName("dbgrdhGoods");
     dbgrdhGoods->setReadOnly(true);
-    LoadGridColumns(frmDM->qryAll(), dbgrdhGoods, "T_Goods", Goods(), true);
     connect(dbgrdhGoods, &DataGrid::doubleClicked, this,
             [this] { RecordWindow::RunCommand([this] { btnSelectClick(); }); });
 
@@ -138,8 +137,15 @@ QWidget *TfrmChoiceGoods::buildSearchGroup()
 int TfrmChoiceGoods::OpenFor(DataSet *lines)
 {
     m_lines = lines;
-    Goods()->close();
-    Goods()->open();
+    // Laid out at the first showing rather than at start-up, since laying
+    // the grid out reads the whole catalogue.
+    if (!m_gridLaidOut) {
+        LoadGridColumns(frmDM->qryAll(), dbgrdhGoods, "T_Goods", Goods(), true);
+        m_gridLaidOut = true;
+    } else {
+        Goods()->close();
+        Goods()->open();
+    }
     return ShowModal(this);
 }
 

@@ -55,6 +55,8 @@ private:
     void FormClose();
 
     DataSet *m_lines = nullptr;
+
+    bool m_gridLaidOut = false;
     bool m_excluding = false;  // ExcludeFilter counts: a choice was made since showing
     QTreeWidget *tvGoodsSort;
     DataGrid *dbgrdhGoods;

@@ -367,6 +367,9 @@ private slots:
     void workspaceIsTheMaximisedChild()
     {
         QVERIFY(start());
+        // Start-up reads no big table: the catalogue waits for its windows.
+        QVERIFY(!frmDM->tblT_Goods->isActive());
+        QVERIFY(!frmDM->tblT_Cout->isActive());
         QVERIFY(frmNavigation);
         QWidget *frame = frmNavigation->parentWidget();
         QVERIFY(frame->isMaximized());
