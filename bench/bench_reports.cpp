@@ -67,6 +67,8 @@ double median(QVector<double> v)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rows = 2000, runs = 5;
     const QStringList args = app.arguments();

@@ -104,6 +104,8 @@ void measure(const QString &folder, int rows, int runs)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes{5000, 50000};
     int runs = 7;
