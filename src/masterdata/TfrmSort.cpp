@@ -1,4 +1,5 @@
 #include "TfrmSort.h"
+#include "TextToolButton.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "SortTree.h"
@@ -58,12 +59,7 @@ TfrmSort::TfrmSort(QWidget *parent) : QDialog(parent)
 
 QToolButton *TfrmSort::toolButton(const char *name, const QString &text)
 {
-    auto *button = new QToolButton(tbrSort);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = MakeTextToolButton(tbrSort, name, text);
     return button;
 }
 

@@ -1,4 +1,5 @@
 #include "TfrmFjCalc.h"
+#include "TextToolButton.h"
 #include "AppError.h"
 #include "ChargeRows.h"
 #include "DataGrid.h"
@@ -88,12 +89,7 @@ TfrmFjCalc::TfrmFjCalc(QWidget *parent) : QDialog(parent)
 
 QToolButton *TfrmFjCalc::toolButton(const char *name, const QString &text)
 {
-    auto *button = new QToolButton(tbrCalc);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = MakeTextToolButton(tbrCalc, name, text);
     return button;
 }
 

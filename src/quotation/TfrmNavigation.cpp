@@ -1,4 +1,5 @@
 #include "TfrmNavigation.h"
+#include "TextToolButton.h"
 #include "MdiChild.h"
 #include "BillEditors.h"
 #include "BillLines.h"
@@ -112,12 +113,7 @@ void TfrmNavigation::Open(QMdiArea *area)
 
 QToolButton *TfrmNavigation::toolButton(QToolBar *bar, const char *name, const QString &text, Handler handler)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = MakeTextToolButton(bar, name, text);
     if (handler)
         connect(button, &QToolButton::clicked, this, [this, handler] { RecordWindow::RunCommand([=] { (this->*handler)(); }); });
     bar->addWidget(button);

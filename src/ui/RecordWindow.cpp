@@ -1,4 +1,5 @@
 #include "RecordWindow.h"
+#include "TextToolButton.h"
 #include "AppError.h"
 #include "DataSet.h"
 #include "FieldBinder.h"
@@ -105,12 +106,7 @@ int RecordWindow::Open(Mode mode)
 QToolButton *RecordWindow::AddButton(const char *name, const QString &caption, Enabled when,
                                      const std::function<void()> &onClick)
 {
-    auto *button = new QToolButton(m_toolBar);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = MakeTextToolButton(m_toolBar, name, caption);
     m_toolBar->addWidget(button);
     connect(button, &QToolButton::clicked, this, [onClick] { RunCommand(onClick); });
     m_buttons.append({button, when});

@@ -1,4 +1,5 @@
 #include "TfrmFieldShow.h"
+#include "TextToolButton.h"
 #include "AppError.h"
 #include "ColorText.h"
 #include "DataGrid.h"
@@ -66,12 +67,7 @@ TfrmFieldShow::~TfrmFieldShow()
 
 QToolButton *TfrmFieldShow::toolButton(const char *name, const QString &text)
 {
-    auto *button = new QToolButton(tbrFieldShow);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = MakeTextToolButton(tbrFieldShow, name, text);
     tbrFieldShow->addWidget(button);
     return button;
 }
