@@ -4,6 +4,8 @@
 #include "TfrmFjCalc.h"
 #include "TfrmNavigation.h"
 #include "MdiChild.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include "MakerContact.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -59,7 +61,10 @@ TfrmMain::TfrmMain()
     buildMenu();
     buildToolBar();
     buildStatusBar();
-    resize(1024, 700);
+    // Maximised; the screen's size as well, for desktops that leave the
+    // window state to the program.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
