@@ -1,15 +1,18 @@
 #include "DataSet.h"
 #include "AppError.h"
 #include "FilterExpr.h"
+#include "RowStore.h"
 #include "Schema.h"
 #include "ScratchQuery.h"
 #include <QCollator>
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -186,8 +189,9 @@ struct DataSet::Impl {
     QStringList calcNames;
     QVector<CalcFn> calcFns;
 
-    // --- rows: one flat vector, row r holding cells [r*ncols, (r+1)*ncols)
-    QVector<QVariant> cells;
+    // --- rows
+    RowStore store;
+    QVector<bool> convert;            // per column: raw values need ToKind
     QVector<int> visible;             // visible row -> stored row
     int cur = -1;
     bool bof = true, eof = true;
@@ -211,9 +215,25 @@ struct DataSet::Impl {
     QVariant readWithMasterValue;
 
     int ncols() const { return cols.size(); }
-    int storedRows() const { return cols.isEmpty() ? 0 : cells.size() / cols.size(); }
-    const QVariant &cell(int raw, int c) const { return cells[raw * cols.size() + c]; }
-    QVariant &cell(int raw, int c) { return cells[raw * cols.size() + c]; }
+    int storedRows() const { return store.rows(); }
+    QVariant cell(int raw, int c) const
+    {
+        bool rawValue;
+        QVariant v = store.at(raw, c, &rawValue);
+        if (rawValue && convert[c]) {
+            bool ok;
+            v = ToKind(cols[c].kind, v, &ok);
+        }
+        return v;
+    }
+    void setCell(int raw, int c, const QVariant &v) { store.set(raw, c, v); }
+    void clearRows()
+    {
+        store.reset(ncols());
+        rankCache.clear();
+        visible.clear();
+        cur = -1;
+    }
 
     int indexOrThrow(const QString &field) const
     {
@@ -241,6 +261,8 @@ struct DataSet::Impl {
     void ensureColumns();
     QSqlQuery select(const QString &where, const QVariantList &values);
     void readRows(QSqlQuery &query, int expectedRows);
+    sqlite3 *sqliteHandle() const;
+    void readSqlite(sqlite3 *handle, const QString &where, const QVariant &value);
     void readAll();
     QVector<QVariant> readRowById(const QVariant &id);
 
@@ -328,6 +350,11 @@ void DataSet::Impl::loadColumns(const QSqlRecord &rec)
         c.writable = !decl.generated && c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0;
         cols << c;
     }
+    // Only numbers, dates and booleans may come back in another shape than
+    // their kind; text and integers are taken as the driver gives them.
+    convert.clear();
+    for (const Column &c : qAsConst(cols))
+        convert << (c.kind != Kind::Text && c.kind != Kind::Int);
     rebuildNames();
 }
 
@@ -350,36 +377,29 @@ QSqlQuery DataSet::Impl::select(const QString &where, const QVariantList &values
 void DataSet::Impl::readRows(QSqlQuery &query, int expectedRows)
 {
     const int n = ncols();
-    // Only numbers, dates and booleans may come back in another shape than
-    // their kind; text and integers are taken as the driver gives them.
-    QVector<int> convert;
-    for (int c = 0; c < n; ++c)
-        if (cols[c].kind != Kind::Text && cols[c].kind != Kind::Int)
-            convert << c;
+    store.reset(n);
     // One allocation for all rows: growing a vector of a few million cells
     // step by step costs more than reading them.
     if (expectedRows > 0)
-        cells.reserve(expectedRows * n);
+        store.reserveRows(expectedRows);
     bool ok;
+    QVector<QVariant> row(n);
     while (query.next()) {
-        const int first = cells.size();
-        for (int c = 0; c < n; ++c)
-            cells.append(query.value(c));
-        for (int c : qAsConst(convert)) {
-            QVariant &v = cells[first + c];
-            v = ToKind(cols[c].kind, v, &ok);
+        for (int c = 0; c < n; ++c) {
+            row[c] = query.value(c);
+            if (convert[c])
+                row[c] = ToKind(cols[c].kind, row[c], &ok);
         }
+        store.appendRow(row);
     }
 }
 
 void DataSet::Impl::readAll()
 {
-    cells.clear();
-    rankCache.clear();
-    visible.clear();
-    cur = -1;
+    clearRows();
     clearBuffer();
     ensureColumns();
+    store.reset(ncols());
     QString where;
     QVariantList values;
     if (q->m_master) {
@@ -393,6 +413,10 @@ void DataSet::Impl::readAll()
         const QVariant typed = dc >= 0 && dc < ncols() ? ToKind(cols[dc].kind, readWithMasterValue, &ok) : QVariant();
         values << (ok ? typed : readWithMasterValue);
     }
+    if (sqlite3 *handle = sqliteHandle()) {
+        readSqlite(handle, where, values.value(0));
+        return;
+    }
     // Neither driver tells the size of a forward-only result; one count is
     // cheaper than growing the rows as they come. It runs first: the server
     // connection serves one statement at a time.
@@ -402,6 +426,129 @@ void DataSet::Impl::readAll()
     count.finish();
     QSqlQuery query = select(where, values);
     readRows(query, expected);
+}
+
+// The embedded database's own connection, when this data set is on one.
+sqlite3 *DataSet::Impl::sqliteHandle() const
+{
+    if (DialectOf(q->m_db) != SqlDialect::SQLite || !q->m_db.driver())
+        return nullptr;
+    const QVariant handle = q->m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+namespace {
+
+// One statement on the embedded database, finalized however it ends.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), text.size(), &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~SqliteStatement() { sqlite3_finalize(m_stmt); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+
+    // Bound as the Qt driver binds it, so the rows are those a QSqlQuery
+    // with the same value would find.
+    void bind(int index, const QVariant &v)
+    {
+        int rc = SQLITE_OK;
+        const auto bindText = [&](const QString &s) {
+            const QByteArray utf8 = s.toUtf8();
+            return sqlite3_bind_text(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        };
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else switch (static_cast<int>(v.type())) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Int: case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, v.toInt());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QMetaType::UInt: case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case QMetaType::QDateTime:
+            rc = bindText(v.toDateTime().toString(Qt::ISODateWithMs));
+            break;
+        case QMetaType::QTime:
+            rc = bindText(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+            break;
+        default:
+            rc = bindText(v.toString());
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        return rc == SQLITE_ROW;
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw DbError(QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql));
+    }
+    sqlite3 *m_db;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace
+
+// The same rows as select() and readRows() through the Qt driver, read
+// straight from SQLite into the row store: the driver makes a QVariant and
+// a QString of every value, and most of them are never looked at.
+void DataSet::Impl::readSqlite(sqlite3 *handle, const QString &where, const QVariant &value)
+{
+    const bool bound = !where.isEmpty();
+    int expected = 0;
+    {
+        SqliteStatement count(handle, QStringLiteral("select count(*) from %1%2").arg(q->m_table, where));
+        if (bound)
+            count.bind(1, value);
+        if (count.step())
+            expected = sqlite3_column_int(count.get(), 0);
+    }
+    SqliteStatement query(handle, QStringLiteral("select * from %1%2 order by %3")
+                                      .arg(q->m_table, where, orderBy.isEmpty() ? QStringLiteral("ID") : orderBy));
+    if (bound)
+        query.bind(1, value);
+    if (sqlite3_column_count(query.get()) != ncols()) {
+        loadColumns(ScratchQuery::run(q->m_db, QStringLiteral("select * from %1 where 1 = 0").arg(q->m_table)).record());
+        store.reset(ncols());
+    }
+    store.reserveRows(expected);
+    // Every value read takes the connection's lock; held here once, each
+    // of those is a count on a lock this thread already owns.
+    sqlite3_mutex *lock = sqlite3_db_mutex(handle);
+    sqlite3_mutex_enter(lock);
+    try {
+        while (query.step())
+            store.appendRow(query.get());
+    } catch (...) {
+        sqlite3_mutex_leave(lock);
+        throw;
+    }
+    sqlite3_mutex_leave(lock);
 }
 
 QVector<QVariant> DataSet::Impl::readRowById(const QVariant &id)
@@ -687,9 +834,7 @@ void DataSet::open()
         d->readAll();
         d->applyFilterAndSort(-1);
     } catch (...) {
-        d->cells.clear();
-        d->visible.clear();
-        d->cur = -1;
+        d->clearRows();
         throw;
     }
     d->setState(Browse);
@@ -700,10 +845,7 @@ void DataSet::close()
 {
     if (!isActive())
         return;
-    d->cells.clear();
-    d->rankCache.clear();
-    d->visible.clear();
-    d->cur = -1;
+    d->clearRows();
     d->clearBuffer();
     d->setState(Inactive);
     d->announceReset();
@@ -902,7 +1044,7 @@ void DataSet::append()
     d->postDeep();
     d->currentBeforeAppend = d->cur >= 0 ? d->visible[d->cur] : -1;
     const int n = d->ncols();
-    d->cells.resize(d->cells.size() + n);
+    d->store.appendRow();
     d->rankCache.clear();
     d->visible.append(d->storedRows() - 1);
     d->cur = d->visible.size() - 1;
@@ -936,8 +1078,9 @@ void DataSet::edit()
         return;
     }
     const int raw = d->visible[d->cur];
-    d->buf = QVector<QVariant>(d->cells.constBegin() + raw * d->ncols(),
-                               d->cells.constBegin() + (raw + 1) * d->ncols());
+    d->buf.clear();
+    for (int c = 0; c < d->ncols(); ++c)
+        d->buf << d->cell(raw, c);
     d->changed = QVector<bool>(d->ncols(), false);
     d->setState(Edit);
 }
@@ -962,13 +1105,13 @@ void DataSet::post()
     const int raw = d->visible[d->cur];
     d->rankCache.clear();
     for (int c = 0; c < d->ncols(); ++c)
-        d->cell(raw, c) = d->buf[c];
+        d->setCell(raw, c, d->buf[c]);
     const QVariant id = d->buf[d->idCol];
     d->clearBuffer();
     d->setState(Browse);
     const QVector<QVariant> row = d->readRowById(id);
     for (int c = 0; c < row.size(); ++c)
-        d->cell(raw, c) = row[c];
+        d->setCell(raw, c, row[c]);
     emit rowChanged(d->cur);
     d->notifyDetails(false);
     if (m_afterPost)
@@ -987,7 +1130,7 @@ void DataSet::cancel()
         return;
     }
     const int row = d->cur;
-    d->cells.resize(d->cells.size() - d->ncols());
+    d->store.removeRow(d->store.rows() - 1);
     d->rankCache.clear();
     d->visible.removeAt(row);
     d->cur = -1;
@@ -1024,7 +1167,7 @@ void DataSet::remove()
     const int raw = d->visible[row];
     ScratchQuery::run(m_db, QStringLiteral("delete from %1 where ID = ?").arg(m_table),
                       {d->cell(raw, d->idCol)});
-    d->cells.erase(d->cells.begin() + raw * d->ncols(), d->cells.begin() + (raw + 1) * d->ncols());
+    d->store.removeRow(raw);
     d->rankCache.clear();
     d->visible.removeAt(row);
     for (int &v : d->visible)
