@@ -15,6 +15,7 @@
 //                      to end, running "select * from T_Goods where Name like
 //                      '%<keyword>%'" with its rows written to /dev/null: the
 //                      same search done by the database itself.
+#include "BenchSupport.h"
 #include "DataGrid.h"
 #include "DataSet.h"
 #include "GridLayout.h"
@@ -95,12 +96,6 @@ void makeDatabase(const QString &path, int rows)
     db.close();
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double timed(const std::function<void()> &step)
 {
     QElapsedTimer t;
@@ -149,17 +144,10 @@ void print(const char *name, double value, const char *unit)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessTold();
     QApplication app(argc, argv);
-    int rows = 200000, runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--rows")
-            rows = args[i + 1].toInt();
-        if (args[i] == "--runs")
-            runs = qMax(1, args[i + 1].toInt());
-    }
+    const int rows = BenchOption(app.arguments(), "--rows", 200000);
+    const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 5));
     QTemporaryDir dir;
     const QString file = dir.filePath("Quotation.db");
     makeDatabase(file, rows);
@@ -182,9 +170,9 @@ int main(int argc, char **argv)
             settle(&grid);
         });
     }
-    print("grid_open_ms", median(open), "ms");
-    print("bare_query_ms", median(bare), "ms");
-    print("grid_open_vs_bare_query", median(open) / median(bare), "x");
+    print("grid_open_ms", Median(open), "ms");
+    print("bare_query_ms", Median(bare), "ms");
+    print("grid_open_vs_bare_query", Median(open) / Median(bare), "x");
 
     DataSet ds(db, "T_Goods");
     DataGrid grid;
@@ -203,8 +191,8 @@ int main(int argc, char **argv)
             firstClicks << timed([&] { grid.clickTitle(column); settle(&grid); });
             clicks << timed([&] { grid.clickTitle(column); settle(&grid); });
         }
-        print(again, median(clicks), "ms");
-        print(first, median(firstClicks), "ms");
+        print(again, Median(clicks), "ms");
+        print(first, Median(firstClicks), "ms");
     };
     sortFigures(2, "grid_sort_first_ms", "grid_sort_ms");                 // 名称
     sortFigures(7, "grid_sort_number_first_ms", "grid_sort_number_ms");   // 售价
@@ -224,7 +212,7 @@ int main(int argc, char **argv)
     }
     const int found = ds.recordCount();
     ds.setFiltered(false);
-    print("grid_search_ms", median(search), "ms");
+    print("grid_search_ms", Median(search), "ms");
 
     const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
     if (!sqlite3.isEmpty()) {
@@ -236,8 +224,8 @@ int main(int argc, char **argv)
         check.waitForFinished(-1);
         if (check.readAllStandardOutput().trimmed().toInt() != found)
             qFatal("sqlite3 found another number of rows");
-        print("sqlite3_search_ms", median(reference), "ms");
-        print("search_vs_sqlite3", median(search) / median(reference), "x");
+        print("sqlite3_search_ms", Median(reference), "ms");
+        print("search_vs_sqlite3", Median(search) / Median(reference), "x");
     }
 
     // Category filter: a first-level category and one of its children in turn.
@@ -249,7 +237,7 @@ int main(int argc, char **argv)
         tree.setCurrentItem(tree.findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive).value(0));
         treeFilter << timed([&] { FilterByTreeNode(&tree, &grid, "Type"); settle(&grid); });
     }
-    print("grid_tree_filter_ms", median(treeFilter), "ms");
+    print("grid_tree_filter_ms", Median(treeFilter), "ms");
     std::printf("# %d goods rows, %d found by the search, median of %d runs\n", rows, found, runs);
     return 0;
 }

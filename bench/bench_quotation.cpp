@@ -11,6 +11,7 @@
 //
 // Each figure is the median of K runs (7 unless told), as the operator's
 // command takes it, events processed.
+#include "BenchSupport.h"
 #include "DataGrid.h"
 #include "DataSet.h"
 #include "Messages.h"
@@ -30,12 +31,6 @@ namespace {
 
 const QString BigBill = QStringLiteral("PQ-2026-12-02-0001");
 const QString SmallBill = QStringLiteral("PQ-2026-12-01-0001"); // the delivered demo bill
-
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
-}
 
 void addBigBill(int rows)
 {
@@ -69,12 +64,6 @@ void addBigBill(int rows)
     db.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Milliseconds of one command, up to the events it left behind (the grid's
 // reset and repaint requests). The caller settles what came before.
 double timed(const std::function<void()> &command)
@@ -95,11 +84,10 @@ void click(const char *name)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessTold();
     QApplication app(argc, argv);
-    const int rows = argument(app.arguments(), "--rows", 2000);
-    const int runs = std::max(1, argument(app.arguments(), "--runs", 7));
+    const int rows = BenchOption(app.arguments(), "--rows", 2000);
+    const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 7));
 
     TestFolder folder;
     folder.installEmbeddedDatabase();
@@ -151,9 +139,9 @@ int main(int argc, char **argv)
         frmDM->tblT_PlusCharge->cancel();
     }
 
-    std::printf("open_%d_ms: %.1f ms\n", rows, median(open));
-    std::printf("add_line_%d_ms: %.1f ms\n", rows, median(addLine));
-    std::printf("calc_%d_ms: %.1f ms\n", rows, median(calc));
+    std::printf("open_%d_ms: %.1f ms\n", rows, Median(open));
+    std::printf("add_line_%d_ms: %.1f ms\n", rows, Median(addLine));
+    std::printf("calc_%d_ms: %.1f ms\n", rows, Median(calc));
     delete frmNavigation;
     delete frmDM;
     return 0;

@@ -6,6 +6,7 @@
 //
 // Prints pdf_<N>_ms (read, prepare and draw) and prepare_<N>_ms (read and
 // prepare only, what the preview waits for), medians of K runs.
+#include "BenchSupport.h"
 #include "Money.h"
 #include "PreparedReport.h"
 #include "ReportData.h"
@@ -57,27 +58,14 @@ void makeDatabase(const QString &path, int rows)
     db.close();
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessTold();
     QApplication app(argc, argv);
-    int rows = 2000, runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--rows")
-            rows = args[i + 1].toInt();
-        if (args[i] == "--runs")
-            runs = args[i + 1].toInt();
-    }
+    const int rows = BenchOption(app.arguments(), "--rows", 2000);
+    const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 5));
     QTemporaryDir folder;
     QDir(folder.path()).mkpath("Database");
     const QString db = folder.filePath("Database/Quotation.db");
@@ -112,8 +100,8 @@ int main(int argc, char **argv)
             qFatal("no PDF written");
         pdfTimes << t.nsecsElapsed() / 1e6;
     }
-    std::printf("pdf_%d_ms: %.1f ms\n", rows, median(pdfTimes));
-    std::printf("prepare_%d_ms: %.1f ms\n", rows, median(prepareTimes));
+    std::printf("pdf_%d_ms: %.1f ms\n", rows, Median(pdfTimes));
+    std::printf("prepare_%d_ms: %.1f ms\n", rows, Median(prepareTimes));
     std::printf("pdf_%d_pages: %d pages\n", rows, pages);
     std::printf("pdf_%d_size: %.0f KiB\n", rows, QFileInfo(pdf).size() / 1024.0);
     delete frmDM;

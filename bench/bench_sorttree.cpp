@@ -4,6 +4,7 @@
 // not freeze, so the painted figure should stay well under a second.
 //
 //   bench_sorttree [--rows N] [--runs K]
+#include "BenchSupport.h"
 #include "Schema.h"
 #include "SortTree.h"
 #include "TestEnv.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double timeMs(int runs, const std::function<void()> &step)
 {
     QVector<double> times;
@@ -33,7 +28,7 @@ double timeMs(int runs, const std::function<void()> &step)
         step();
         times.append(t.nsecsElapsed() / 1e6);
     }
-    return median(times);
+    return Median(times);
 }
 
 // Three levels, 50 first-level categories of 40 children of 24 each, in code
@@ -104,18 +99,11 @@ void measure(const QString &folder, int rows, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessTold();
     QApplication app(argc, argv);
-    QList<int> sizes{5000, 50000};
-    int runs = 7;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--rows")
-            sizes = {args[i + 1].toInt()};
-        if (args[i] == "--runs")
-            runs = args[i + 1].toInt();
-    }
+    const int rowsTold = BenchOption(app.arguments(), "--rows", 0);
+    const QList<int> sizes = rowsTold > 0 ? QList<int>{rowsTold} : QList<int>{5000, 50000};
+    const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 7));
     QTemporaryDir folder;
     for (int rows : sizes)
         measure(folder.path(), rows, runs);

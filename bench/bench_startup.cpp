@@ -6,6 +6,7 @@
 //
 // Each run is a fresh process (this executable with --child <folder>), timed
 // from its start until it reports the login window on its standard output.
+#include "BenchSupport.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "TfrmDM.h"
@@ -78,12 +79,6 @@ void makeFolder(const QString &folder, int goodsRows)
     QSqlDatabase::removeDatabase("bench");
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double timeStartup(const QString &self, const QString &folder, int runs)
 {
     QVector<double> times;
@@ -104,7 +99,7 @@ double timeStartup(const QString &self, const QString &folder, int runs)
             qFatal("the program did not reach the login window: %s", p.readAllStandardError().constData());
         times.append(ms);
     }
-    return median(times);
+    return Median(times);
 }
 
 } // namespace
@@ -115,14 +110,8 @@ int main(int argc, char **argv)
         return childRun(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
-    int rows = 200000, runs = 7;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--rows")
-            rows = args[i + 1].toInt();
-        if (args[i] == "--runs")
-            runs = args[i + 1].toInt();
-    }
+    const int rows = BenchOption(app.arguments(), "--rows", 200000);
+    const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 7));
     QTemporaryDir delivered, big;
     makeFolder(delivered.path(), 0);
     makeFolder(big.path(), rows);
