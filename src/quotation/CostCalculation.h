@@ -28,10 +28,13 @@ class QJSEngine;
 //   is set;
 // - an empty PP4Money (the enclosure): after rows 1 to 3;
 // - an empty formula, an error of the engine (its own message, such as
-//   "ReferenceError: pc12 is not defined") or a result that is not a finite
-//   number: at that row, which like every later row and Cost keeps its old value.
+//   "ReferenceError: pc12 is not defined"), a result that is not a finite
+//   number, or a formula still running after FormulaTimeLimitMs: at that row,
+//   which like every later row and Cost keeps its old value.
 //
 // evaluated, when given, receives every text handed to the engine, in order
 // (the failing one last).
+constexpr int FormulaTimeLimitMs = 3000;
+
 void CalculateCost(QJSEngine &engine, DataSet &bill, DataSet &charges, const DataSet &lines,
                    const DataSet &formulas, QStringList *evaluated = nullptr);

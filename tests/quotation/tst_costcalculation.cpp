@@ -235,6 +235,8 @@ void TestCostCalculation::formulaFailureStopsAtItsRow_data()
     QTest::newRow("text result") << 9 << "'abc'" << "第(9)行公式“'abc'”的结果“abc”不是有效的数值。";
     QTest::newRow("division by zero") << 10 << "pc8/0" << "第(10)行公式“pc8/0”的结果“Infinity”不是有效的数值。";
     QTest::newRow("empty formula") << 5 << "  " << "第(5)行的计算公式“GS05”为空。";
+    QTest::newRow("endless formula") << 6 << "while(true){}"
+                                     << "第(6)行公式“while(true){}”的计算超过3秒仍未结束，已中止。";
 }
 
 void TestCostCalculation::formulaFailureStopsAtItsRow()
@@ -247,6 +249,11 @@ void TestCostCalculation::formulaFailureStopsAtItsRow()
     QCOMPARE(sheet(), WorkedRows.mid(0, row - 1) + OldRows.mid(row - 1));
     QCOMPARE(m_bill->number("Cost"), -1.0);
     QCOMPARE(m_bill->state(), DataSet::Browse);
+
+    // The engine takes the next run as before.
+    setFormula(row, ChargeRows()[row - 1].defaultFormula);
+    run();
+    QCOMPARE(sheet(), WorkedRows);
 }
 
 // pc11 is assigned by no row: a formula sees what an earlier evaluation left
