@@ -66,7 +66,7 @@ QWidget *TfrmGoods::buildGoodsGroup()
     edtCode = LineEdit("edtCode", "Code");
     chkSetCode = new QCheckBox(QStringLiteral("自动"), this);
     chkSetCode->setObjectName("chkSetCode");
-    connect(chkSetCode, &QCheckBox::clicked, this, [this] { RunCommand([this] { chkSetCodeClick(); }); });
+    connect(chkSetCode, &QCheckBox::clicked, this, [this] { Messages::RunReported([this] { chkSetCodeClick(); }); });
     auto *code = new QWidget(group);
     auto *codeRow = new QHBoxLayout(code);
     codeRow->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +150,7 @@ void TfrmGoods::edtTypeEditButtons0Click()
     if (!IsEditState() || !frmSort)
         return;
     frmSort->Open("Goods", QStringLiteral("货物类别"), QStringLiteral("货物资料管理 - [货物类别]"),
-                  [this](const QString &code) { RunCommand([&] { handBackCategory(code); }); });
+                  [this](const QString &code) { Messages::RunReported([&] { handBackCategory(code); }); });
 }
 
 // A new goods code is proposed only for a new record: an existing record keeps

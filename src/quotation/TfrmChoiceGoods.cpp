@@ -1,4 +1,5 @@
 #include "TfrmChoiceGoods.h"
+#include "Messages.h"
 #include "DataGrid.h"
 #include "FormGrid.h"
 #include "GridLayout.h"
@@ -44,13 +45,13 @@ TfrmChoiceGoods::TfrmChoiceGoods(QWidget *parent) : QDialog(parent)
     LoadSortTree(frmDM->qryAll(), tvGoodsSort, "Goods", QStringLiteral("货物类别(全部)"));
     tvGoodsSort->expandToDepth(0);
     connect(tvGoodsSort, &QTreeWidget::itemSelectionChanged, this,
-            [this] { RecordWindow::RunCommand([this] { tvGoodsSortClick(); }); });
+            [this] { Messages::RunReported([this] { tvGoodsSortClick(); }); });
 
     dbgrdhGoods = new DataGrid(this);
     dbgrdhGoods->setObjectName("dbgrdhGoods");
     dbgrdhGoods->setReadOnly(true);
     connect(dbgrdhGoods, &DataGrid::doubleClicked, this,
-            [this] { RecordWindow::RunCommand([this] { btnSelectClick(); }); });
+            [this] { Messages::RunReported([this] { btnSelectClick(); }); });
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName("splGoods");
@@ -89,7 +90,7 @@ QLineEdit *TfrmChoiceGoods::searchBox(const char *name)
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setClearButtonEnabled(true);
-    connect(box, &QLineEdit::textChanged, this, [this] { RecordWindow::RunCommand([this] { FilterGoods(); }); });
+    connect(box, &QLineEdit::textChanged, this, [this] { Messages::RunReported([this] { FilterGoods(); }); });
     return box;
 }
 
@@ -120,8 +121,8 @@ QWidget *TfrmChoiceGoods::buildSearchGroup()
     btnSelect = button("btnSelect", QStringLiteral("选择(&S)"));
     btnNew = button("btnNew", QStringLiteral("新增(&N)"));
     btnQuit = button("btnQuit", QStringLiteral("退出(&Q)"));
-    connect(btnSelect, &QPushButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btnSelectClick(); }); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btnNewClick(); }); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnSelectClick(); }); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnNewClick(); }); });
     connect(btnQuit, &QPushButton::clicked, this, &TfrmChoiceGoods::btnQuitClick);
 
     auto *layout = new QHBoxLayout(group);
@@ -153,14 +154,14 @@ void TfrmChoiceGoods::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        RecordWindow::RunCommand([this] { FormShow(); });
+        Messages::RunReported([this] { FormShow(); });
 }
 
 void TfrmChoiceGoods::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        RecordWindow::RunCommand([this] { FormClose(); });
+        Messages::RunReported([this] { FormClose(); });
 }
 
 // The list agrees with the search boxes and the tree as they were left; the

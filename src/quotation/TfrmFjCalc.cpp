@@ -112,16 +112,16 @@ QWidget *TfrmFjCalc::buildRatePage()
     tbrCalc->addWidget(btnDel);
     tbrCalc->addSeparator();
     tbrCalc->addWidget(btnQuit);
-    connect(btnSelect, &QToolButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btnSelectClick(); }); });
-    connect(btnNew, &QToolButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btnNewClick(); }); });
-    connect(btnDel, &QToolButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btnDelClick(); }); });
+    connect(btnSelect, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnSelectClick(); }); });
+    connect(btnNew, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnNewClick(); }); });
+    connect(btnDel, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnDelClick(); }); });
     connect(btnQuit, &QToolButton::clicked, this, &TfrmFjCalc::btnQuitClick);
 
     dbgrdhCalc = new DataGrid(page);
     dbgrdhCalc->setObjectName("dbgrdhCalc");
     LoadGridColumns(frmDM->qryAll(), dbgrdhCalc, "T_Calc", frmDM->tblT_Calc, false);
     connect(dbgrdhCalc, &DataGrid::doubleClicked, this,
-            [this] { RecordWindow::RunCommand([this] { dbgrdhCalcDblClick(); }); });
+            [this] { Messages::RunReported([this] { dbgrdhCalcDblClick(); }); });
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 4, 6, 6);
@@ -143,8 +143,8 @@ QWidget *TfrmFjCalc::buildFormulaPage()
     auto *btn2 = new QPushButton(QStringLiteral("确定"), page);
     btn2->setObjectName("btn2");
     btn2->setDefault(true);
-    connect(btn1, &QPushButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btn1Click(); }); });
-    connect(btn2, &QPushButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btn2Click(); }); });
+    connect(btn1, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn1Click(); }); });
+    connect(btn2, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn2Click(); }); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btn1);
@@ -258,7 +258,7 @@ void TfrmFjCalc::showEvent(QShowEvent *event)
     applyEditTriggers();
     if (IsSelectMode())
         pgcFjCalc->setCurrentIndex(0);  // the rate sets to choose from
-    RecordWindow::RunCommand([] {
+    Messages::RunReported([] {
         if (!frmDM->tblT_Calc->isActive())
             frmDM->tblT_Calc->open();
         if (!frmDM->tblFJCaption->isActive())
@@ -279,7 +279,7 @@ void TfrmFjCalc::hideEvent(QHideEvent *event)
     setSelectHandler({});
     if (frmDM->tblFJCaption->isEditing())
         frmDM->tblFJCaption->cancel();
-    RecordWindow::RunCommand([this] {
+    Messages::RunReported([this] {
         DataSet *calc = frmDM->tblT_Calc;
         try {
             storeRateEdit();

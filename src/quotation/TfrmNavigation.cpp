@@ -1,4 +1,5 @@
 #include "TfrmNavigation.h"
+#include "Messages.h"
 #include "TextToolButton.h"
 #include "MdiChild.h"
 #include "BillEditors.h"
@@ -115,7 +116,7 @@ QToolButton *TfrmNavigation::toolButton(QToolBar *bar, const char *name, const Q
 {
     QToolButton *button = MakeTextToolButton(bar, name, text);
     if (handler)
-        connect(button, &QToolButton::clicked, this, [this, handler] { RecordWindow::RunCommand([=] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this, [this, handler] { Messages::RunReported([=] { (this->*handler)(); }); });
     bar->addWidget(button);
     return button;
 }
@@ -130,7 +131,7 @@ QWidget *TfrmNavigation::buildProjectColumn()
     tvProjType->setHeaderHidden(true);
     tvProjType->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(tvProjType, &QTreeWidget::itemSelectionChanged, this,
-            [this] { RecordWindow::RunCommand([this] { tvProjTypeClick(); }); });
+            [this] { Messages::RunReported([this] { tvProjTypeClick(); }); });
     GroupLayout(types)->addWidget(tvProjType);
 
     QGroupBox *projects = Group("grpProjList", QStringLiteral("【工程列表】"), column);
@@ -207,7 +208,7 @@ QGroupBox *TfrmNavigation::buildBillGroup()
     dbgrdhBill = new DataGrid(group);
     dbgrdhBill->setObjectName("dbgrdhBill");
     connect(dbgrdhBill, &DataGrid::editButtonClicked, this, [this](const QString &field) {
-        RecordWindow::RunCommand([=] { dbgrdhBillEditButtonClick(field); });
+        Messages::RunReported([=] { dbgrdhBillEditButtonClick(field); });
     });
     QVBoxLayout *layout = GroupLayout(group);
     layout->addWidget(tbrBill);
@@ -220,7 +221,7 @@ QMenu *TfrmNavigation::buildPrintMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName("pmBill");
     AddPrintEntries(menu, "mniBill", ReadBillMenu(),
-                    [this](int entry) { RecordWindow::RunCommand([=] { mniBillClick(entry); }); });
+                    [this](int entry) { Messages::RunReported([=] { mniBillClick(entry); }); });
     return menu;
 }
 
@@ -230,7 +231,7 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
     m_chargeSheet = new ChargeSheet(m_charges, group);
     m_chargeSheet->keTiButton()->setEnabled(false); // the enclosure window is not part of the program yet
     connect(m_chargeSheet->keTiButton(), &QAction::triggered, this,
-            [this] { RecordWindow::RunCommand([this] { edtKeTiEditButtons0Click(); }); });
+            [this] { Messages::RunReported([this] { edtKeTiEditButtons0Click(); }); });
 
     auto *people = new QHBoxLayout;
     people->setSpacing(6);
@@ -248,7 +249,7 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
     btn1 = new QPushButton(QStringLiteral("费率"), group);
     btn1->setObjectName("btn1");
     btn1->setAutoDefault(false);
-    connect(btn1, &QPushButton::clicked, this, [this] { RecordWindow::RunCommand([this] { btn1Click(); }); });
+    connect(btn1, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn1Click(); }); });
     people->addWidget(btn1);
 
     QVBoxLayout *layout = GroupLayout(group);
@@ -265,7 +266,7 @@ QGroupBox *TfrmNavigation::buildLineGroup()
     dbgrdhBillDetail = new DataGrid(group);
     dbgrdhBillDetail->setObjectName("dbgrdhBillDetail");
     connect(dbgrdhBillDetail, &DataGrid::editButtonClicked, this, [this](const QString &field) {
-        RecordWindow::RunCommand([=] { dbgrdhBillDetailEditButtonClick(field); });
+        Messages::RunReported([=] { dbgrdhBillDetailEditButtonClick(field); });
     });
     GroupLayout(group)->addWidget(dbgrdhBillDetail);
     return group;
@@ -343,7 +344,7 @@ void TfrmNavigation::showEvent(QShowEvent *event)
     if (m_captionsRead)
         return;
     m_captionsRead = true;
-    RecordWindow::RunCommand([this] {
+    Messages::RunReported([this] {
         frmDM->tblFJCaption->open();
         m_chargeSheet->ShowCaptions(*frmDM->tblFJCaption);
     });

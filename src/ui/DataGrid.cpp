@@ -1,5 +1,4 @@
 #include "DataGrid.h"
-#include "AppError.h"
 #include "DataSet.h"
 #include "DropDownComboBox.h"
 #include "GridLayout.h"
@@ -213,11 +212,7 @@ public:
 private:
     void choose(int g, const QString &text)
     {
-        try {
-            m_grid->setColumnFilter(g, text);
-        } catch (const AppError &e) {
-            Messages::defaultError(e.message());
-        }
+        Messages::RunReported([&] { m_grid->setColumnFilter(g, text); });
     }
 
     DataGrid *m_grid;
@@ -596,11 +591,7 @@ void DataGrid::setTitleSort(bool on)
 
 void DataGrid::titleClicked(int section)
 {
-    try {
-        clickTitle(section);
-    } catch (const AppError &e) {
-        Messages::defaultError(e.message());
-    }
+    Messages::RunReported([&] { clickTitle(section); });
 }
 
 void DataGrid::clickTitle(int viewColumn)
@@ -891,13 +882,11 @@ void DataGrid::emitEditButton(int row, int viewColumn)
 {
     if (!m_dataSet)
         return;
-    try {
-        if (row != m_dataSet->recNo())
-            m_dataSet->moveTo(row);
-    } catch (const AppError &e) {
-        Messages::defaultError(e.message());
+    if (!Messages::RunReported([&] {
+            if (row != m_dataSet->recNo())
+                m_dataSet->moveTo(row);
+        }))
         return;
-    }
     emit editButtonClicked(fieldOfView(viewColumn));
 }
 

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "AppError.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,6 +76,17 @@ int show(Icon icon, const QString &caption, const QString &text, int buttons, in
 void defaultError(const QString &text)
 {
     error(QString::fromUtf8(DefaultErrorCaption), text);
+}
+
+bool RunReported(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const AppError &e) {
+        defaultError(e.message());
+        return false;
+    }
 }
 
 Recorder::Recorder() : m_previous(s_recorder)

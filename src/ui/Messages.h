@@ -25,6 +25,10 @@ inline bool confirm(const QString &caption, const QString &text, int defaultButt
 
 // The application's default error box for an error a command did not handle.
 void defaultError(const QString &text);
+// Runs a command of the operator. An error it does not handle shows the
+// default error box and ends the command, leaving what it changed so far;
+// nothing escapes into the event loop. False when the command failed.
+bool RunReported(const std::function<void()> &command);
 extern const char *const DefaultErrorCaption;
 
 // --- test seam ----------------------------------------------------------------

@@ -108,7 +108,7 @@ QToolButton *RecordWindow::AddButton(const char *name, const QString &caption, E
 {
     QToolButton *button = MakeTextToolButton(m_toolBar, name, caption);
     m_toolBar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [onClick] { RunCommand(onClick); });
+    connect(button, &QToolButton::clicked, this, [onClick] { Messages::RunReported(onClick); });
     m_buttons.append({button, when});
     applyState();
     return button;
@@ -163,7 +163,7 @@ QLineEdit *RecordWindow::PickerEdit(const char *name, const QString &field, cons
     }
     connect(button, &QAction::triggered, this, [this, pick] {
         if (m_editState)
-            RunCommand(pick);
+            Messages::RunReported(pick);
     });
     m_pickers.append(button);
     applyState();
@@ -216,15 +216,6 @@ void RecordWindow::showReadOnly()
 }
 
 // --- commands ----------------------------------------------------------------
-
-void RecordWindow::RunCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &e) {
-        Messages::defaultError(e.message());
-    }
-}
 
 bool RecordWindow::allowed(Guard guard) const
 {
@@ -321,12 +312,12 @@ void RecordWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        RunCommand([this] { FormShow(); });
+        Messages::RunReported([this] { FormShow(); });
 }
 
 void RecordWindow::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        RunCommand([this] { FormClose(); });
+        Messages::RunReported([this] { FormClose(); });
 }

@@ -53,7 +53,7 @@ public:
     bool IsEditState() const { return m_editState; }
 
     // The standard commands as their buttons run them. Errors they do not
-    // handle reach the default error box (see RunCommand).
+    // handle reach the default error box (Messages::RunReported).
     virtual void btnNewClick();
     virtual void btnEditClick();
     virtual void btnDelClick();
@@ -62,11 +62,6 @@ public:
     void btnBackClick();
     void btnNextClick();
     void btnQuitClick();
-
-    // Runs a command of the operator. An error it does not handle shows the
-    // application's default error box and ends the command, leaving what it
-    // changed so far; nothing escapes into the event loop.
-    static void RunCommand(const std::function<void()> &command);
 
 signals:
     // The window was closed (its pending change discarded); lists that show
