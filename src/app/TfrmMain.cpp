@@ -15,6 +15,7 @@
 #include "TfrmConnSet.h"
 #include "TfrmDM.h"
 #include "TfrmLogin.h"
+#include "TfrmOperatorMng.h"
 #include "TfrmReword.h"
 #include "TfrmMenu.h"
 #include "TfrmRPDesigner.h"
@@ -136,7 +137,7 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
     command(menu, "mniReword", QStringLiteral("修改我的登陆密码"), {1, 1}, &TfrmMain::mniRewordClick);
     menu->addSeparator();
     command(menu, "mniChangeOperator", QStringLiteral("更改操作员"), {}, &TfrmMain::mniChangeOperatorClick);
-    command(menu, "mniOperatorMng", QStringLiteral("操作员管理"), {1, 2}, nullptr);
+    command(menu, "mniOperatorMng", QStringLiteral("操作员管理"), {1, 2}, &TfrmMain::mniOperatorMngClick);
     command(menu, "mniClearData", QStringLiteral("数据初始化"), {1, 3}, nullptr);
     menu->addSeparator();
     QMenu *config = subMenu(menu, "mniAppConfig", QStringLiteral("应用配置"));
@@ -276,6 +277,13 @@ void TfrmMain::mniRewordClick()
     if (!frmReword)
         frmReword = new TfrmReword(this);
     ShowModal(frmReword);
+}
+
+void TfrmMain::mniOperatorMngClick()
+{
+    if (!frmOperatorMng)
+        frmOperatorMng = new TfrmOperatorMng(this);
+    frmOperatorMng->Open(RecordWindow::Browse);
 }
 
 void TfrmMain::mniChangeOperatorClick()

@@ -26,6 +26,7 @@ public:
     // each (see command()), so a handler is reached only when allowed.
     void mniRewordClick();
     void mniChangeOperatorClick();
+    void mniOperatorMngClick();
     void mniConnSetClick();
     void mniQuitClick();
     void mniCalcClick();
