@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -505,6 +506,39 @@ private slots:
             });
         });
         QCOMPARE(Stored("lee", "Authority").toString(), OnlyAt(38));
+    }
+
+    // Tabs on the left with their captions readable, and no caption of a
+    // box cut off on any page.
+    void editorTextsFit()
+    {
+        AddOperator("lee", QVariant(), NoneGranted);
+        InOperatorWindow([&](TfrmOperatorMng *w) {
+            SelectOperator("lee");
+            InEditor(w, [&](TfrmAuthority *editor) {
+                auto *pages = Find<QTabWidget>(editor, "pgcAuthority");
+                QCOMPARE(pages->tabPosition(), QTabWidget::West);
+                QStringList captions;
+                for (int i = 0; i < pages->count(); ++i) {
+                    captions << pages->tabText(i);
+                    const QRect tab = pages->tabBar()->tabRect(i);
+                    QVERIFY(tab.width() > tab.height()); // written across, not turned
+                    QVERIFY(tab.width() >= pages->fontMetrics().horizontalAdvance(pages->tabText(i)));
+                    pages->setCurrentIndex(i);
+                    for (QCheckBox *check : pages->widget(i)->findChildren<QCheckBox *>()) {
+                        if (check->isHidden())
+                            continue;
+                        QVERIFY2(check->isVisible(), qPrintable(check->objectName()));
+                        QVERIFY2(check->width() >= check->sizeHint().width(), qPrintable(check->objectName()));
+                        QVERIFY2(check->height() >= check->sizeHint().height(), qPrintable(check->objectName()));
+                        const QRect inPage(check->mapTo(pages->widget(i), QPoint()), check->size());
+                        QVERIFY2(pages->widget(i)->rect().contains(inPage), qPrintable(check->objectName()));
+                    }
+                }
+                QCOMPARE(captions, (QStringList{"系统设置", "基础资料", "询价报价", "样品寄送", "货物管理", "往来管理",
+                                                "查询分析"}));
+            });
+        });
     }
 
     // A new operator gets in with the password typed in the window, is
