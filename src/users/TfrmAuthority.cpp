@@ -100,6 +100,13 @@ TfrmAuthority::TfrmAuthority(QWidget *parent) : QDialog(parent)
     resize(440, 400);
 }
 
+// Made by its owner window and destroyed with it: the next use makes a new one.
+TfrmAuthority::~TfrmAuthority()
+{
+    if (frmAuthority == this)
+        frmAuthority = nullptr;
+}
+
 void TfrmAuthority::buildPages()
 {
     int group = 0;

@@ -15,6 +15,7 @@ class TfrmAuthority : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAuthority(QWidget *parent = nullptr);
+    ~TfrmAuthority() override;
 
     // Set by the opener before each showing: the string being edited and
     // whose it is (for the heading).

@@ -62,6 +62,13 @@ TfrmOperatorMng::TfrmOperatorMng(QWidget *parent) : RecordWindow(frmDM->tblOpera
     SetDefault();
 }
 
+// Made by its owner window and destroyed with it: the next use makes a new one.
+TfrmOperatorMng::~TfrmOperatorMng()
+{
+    if (frmOperatorMng == this)
+        frmOperatorMng = nullptr;
+}
+
 QWidget *TfrmOperatorMng::buildEditPanel()
 {
     auto *panel = new QGroupBox(this);

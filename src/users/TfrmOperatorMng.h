@@ -16,6 +16,7 @@ class TfrmOperatorMng : public RecordWindow {
     Q_OBJECT
 public:
     explicit TfrmOperatorMng(QWidget *parent = nullptr);
+    ~TfrmOperatorMng() override;
 
     void SetDefault() override;
     void SetNew() override;

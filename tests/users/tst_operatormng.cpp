@@ -2,6 +2,7 @@
 #include "DataSet.h"
 #include "Modal.h"
 #include "PasswordHash.h"
+#include "Schema.h"
 #include "TfrmAuthority.h"
 #include "TfrmGoods.h"
 #include "TfrmOperatorMng.h"
@@ -575,6 +576,47 @@ private slots:
 
         loginAs("admin", "admin");
         QVERIFY(loggedIn());
+    }
+
+    // The same window on the server database: a new operator saved with a
+    // hashed password and the column's default type, a taken name refused,
+    // and a delete after the question. Runs last: it restarts the program.
+    void serverDatabase()
+    {
+        CloseZantor();
+        QString name;
+        {
+            QSqlDatabase db = CreatePgDatabase("operators-install", &name);
+            InstallDatabase(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("operators-install");
+        const PgServer pg = TestPgServer();
+        m_folder->writeConfig(QString("[Connection]\nData Source=%1:%2\nInitial Catalog=%3\nUser ID=%4\nPassword=\n"
+                                      "[ConnectMode]\nConnectMode=SQL\n")
+                                  .arg(pg.host).arg(pg.port).arg(name, pg.user));
+        QVERIFY(StartZantor());
+        TypeLogin("admin", "admin");
+        QVERIFY(loggedIn());
+        m_boxes->clear();
+
+        InOperatorWindow([&](TfrmOperatorMng *w) {
+            Button(w, "btnNew")->click();
+            TypeInto(Find<QLineEdit>(w, "edtName"), "admin");
+            TypeInto(Find<QLineEdit>(w, "edtPassWord"), "pw");
+            Button(w, "btnSave")->click();
+            QVERIFY(w->IsEditState());
+            TypeInto(Find<QLineEdit>(w, "edtName"), "2");
+            Button(w, "btnSave")->click();
+            QVERIFY(!w->IsEditState());
+            QVERIFY(PasswordMatches(Stored("admin2", "PassWord").toString(), "pw"));
+            QCOMPARE(Stored("admin2", "Type").toString(), QStringLiteral("操作员"));
+            QCOMPARE(Stored("admin2", "Authority").toString(), NoneGranted);
+            m_boxes->answer(Messages::Ok);
+            Button(w, "btnDel")->click();
+        });
+        QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("操作员名称“admin”已经存在，请换一个名称！"), AskDelete}));
+        QCOMPARE(RowsNamed("admin2"), 0);
     }
 };
 
