@@ -369,7 +369,8 @@ private slots:
         QDir(m_folder->path()).mkpath("office's backups");
         const QString chosen = m_folder->file("office's backups/it's \"the\" copy.bak");
         QVERIFY(QFile::copy(target, chosen));
-        const QString restored = uniqueName("Copy_");
+        // Quotes and spaces in the name reach the server as one name.
+        const QString restored = uniqueName("O'Neil \"copy\" ");
         connectAs(restored, m_role, QString::fromUtf8(RolePassword));
         m_window->edtPath->setText(chosen);
         m_boxes->clear();
@@ -460,9 +461,12 @@ private slots:
     void busyWhileWorking()
     {
         connectAsTestUser(uniqueName("Office_"));
-        m_boxes->answer(Messages::Cancel);
         QTest::mouseClick(m_window->btnBasic, Qt::LeftButton);
         QVERIFY(m_window->busy());
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_boxes->texts(), QStringList{"数据库操作正在进行，请等待完成后再退出。"});
+        m_boxes->answer(Messages::Cancel); // the question after the install
         QVERIFY(m_window->pgbBusy->isVisible());
         QVERIFY(!m_window->btnBackup->isEnabled());
         QVERIFY(!m_window->btnQuit->isEnabled());

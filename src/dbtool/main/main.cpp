@@ -3,6 +3,7 @@
 #include "BasekeepWindow.h"
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 
 int main(int argc, char **argv)
@@ -16,6 +17,9 @@ int main(int argc, char **argv)
 
     Basekeep::frmMain = new Basekeep::TfrmMain;
     Basekeep::frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    Basekeep::frmMain->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        Basekeep::frmMain->move(screen->availableGeometry().center() - Basekeep::frmMain->rect().center());
     Basekeep::frmMain->show();
     return app.exec();
 }
