@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -341,7 +342,6 @@ void TfrmMain::runTask(ServerTask *task, std::function<void(bool, const QString 
         // Ended before the answer is asked for: the window is free again.
         setBusy(false);
         Messages::RunReported([&] { done(ok, error); });
-        emit taskEnded();
     });
     m_task = task;
     emit taskStarted(task);

@@ -50,7 +50,6 @@ public:
 signals:
     // A job on the server has started (the tests follow its client programs).
     void taskStarted(Basekeep::ServerTask *task);
-    void taskEnded();
 
 protected:
     void showEvent(QShowEvent *event) override;

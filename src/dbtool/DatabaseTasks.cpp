@@ -109,6 +109,15 @@ void BackupTask::start()
         return;
     }
     const QString written = m_target + ".part";
+    // A backup holds every operator's password hash: the owner's alone. The
+    // file is made here so pg_dump writes into it with these permissions.
+    QFile part(written);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        fail(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(written), part.errorString()));
+        return;
+    }
+    part.close();
     setCleanup([written](Next next) {
         QFile::remove(written);
         next();
@@ -120,8 +129,6 @@ void BackupTask::start()
 // The finished dump takes the target's place in one step.
 void BackupTask::keep(const QString &written)
 {
-    // A backup holds every operator's password hash: the owner's alone.
-    QFile::setPermissions(written, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_target).constData()) != 0) {
         fail(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(m_target),
                                                   QString::fromLocal8Bit(std::strerror(errno))));

@@ -364,6 +364,7 @@ private slots:
         QVERIFY2(m_boxes->shown()[0].caption == "备份成功", qPrintable(m_boxes->shown()[0].text));
         QCOMPARE(m_boxes->shown()[0].text, "备份文件存放于:" + QDir::toNativeSeparators(target));
         QVERIFY(QFileInfo(target).size() > 0);
+        QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QVERIFY(!QFileInfo::exists(target + ".part"));
 
         QDir(m_folder->path()).mkpath("office's backups");
@@ -432,6 +433,24 @@ private slots:
         const bool backup = command == "btnBackup";
         expectFailure(backup ? BackupFailed : InstallFailed, backup ? "备份失败" : "错误", toolText);
         QCOMPARE(fileBytes(m_folder->file("config.ini")), config);
+    }
+
+    // A second backup of the day replaces the first only once it is complete.
+    void failedBackupKeepsEarlierFile()
+    {
+        const QString database = uniqueName("Office_");
+        installDefault(database, m_role, QString::fromUtf8(RolePassword));
+        run(m_window->btnBackup);
+        const QString target = QDir(m_window->BackupFolder)
+                                   .filePath(database + "-" + QDate::currentDate().toString("yyyy-MM-dd") + ".bak");
+        const QByteArray first = fileBytes(target);
+        QVERIFY(!first.isEmpty());
+        m_boxes->clear();
+        m_window->edtPassWord->setText("wrong");
+        run(m_window->btnBackup);
+        expectFailure(BackupFailed, "备份失败", "password authentication failed");
+        QCOMPARE(fileBytes(target), first);
+        QCOMPARE(QDir(m_window->BackupFolder).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
     }
 
     void missingTool()
