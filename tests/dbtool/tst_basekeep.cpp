@@ -453,6 +453,50 @@ private slots:
         QCOMPARE(QDir(m_window->BackupFolder).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
     }
 
+    // A backup that cannot be restored leaves no database behind.
+    void badBackupFile_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("not a backup") << false;
+        QTest::newRow("cut short") << true;
+    }
+
+    void badBackupFile()
+    {
+        QFETCH(bool, cut);
+        const QString file = m_folder->file("damaged.bak");
+        if (cut) {
+            const QString source = uniqueName("Office_");
+            installDefault(source);
+            run(m_window->btnBackup);
+            const QByteArray whole = fileBytes(QDir(m_window->BackupFolder).entryInfoList({"*.bak"})[0].filePath());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(whole.left(whole.size() - 512)); // the table of contents survives, rows do not
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Connection]\nData Source=srv01\n");
+        }
+        m_boxes->clear();
+        const QString database = uniqueName("Office_");
+        connectAsTestUser(database);
+        m_window->edtPath->setText(file);
+        QStringList programs;
+        connect(m_window.get(), &TfrmMain::taskStarted, this, [&](ServerTask *task) {
+            connect(task, &ServerTask::toolStarted, this,
+                    [&](QProcess *p) { programs << QFileInfo(p->program()).fileName(); });
+        });
+        run(m_window->btnMyDataBase);
+        expectFailure(InstallFailed, "错误", "pg_restore: error:");
+        QVERIFY(!databaseExists(database));
+        // A file whose contents can be listed is restored into a database made for
+        // it, which goes again; any other is refused before the server is asked.
+        const QStringList expected = cut ? QStringList{"pg_restore", "createdb", "pg_restore", "dropdb"}
+                                         : QStringList{"pg_restore"};
+        QCOMPARE(programs, expected);
+    }
+
     void missingTool()
     {
         const QByteArray path = qgetenv("PATH");
