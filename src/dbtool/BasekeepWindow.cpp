@@ -360,10 +360,13 @@ void TfrmMain::setBusy(bool on)
     pgbBusy->setVisible(on);
     if (!on)
         lblBusy->clear();
-    if (on)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    if (on != m_busyCursor) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        m_busyCursor = on;
+    }
 }
 
 } // namespace Basekeep

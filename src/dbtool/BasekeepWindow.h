@@ -75,6 +75,7 @@ private:
     void setBusy(bool on);
 
     ServerTask *m_task = nullptr;
+    bool m_busyCursor = false;
 };
 
 extern TfrmMain *frmMain;
