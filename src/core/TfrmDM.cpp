@@ -1,4 +1,5 @@
 #include "TfrmDM.h"
+#include "DataSource.h"
 #include "UnitRWini.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -17,18 +18,12 @@ QString &databasePathOverride()
     return path;
 }
 
-// "host" or "host:port", as typed in the connection dialog.
 void applyDataSource(QSqlDatabase &db, const QString &dataSource)
 {
-    const int colon = dataSource.lastIndexOf(':');
-    bool ok = false;
-    const int port = colon > 0 ? dataSource.mid(colon + 1).toInt(&ok) : 0;
-    if (ok) {
-        db.setHostName(dataSource.left(colon).trimmed());
-        db.setPort(port);
-    } else {
-        db.setHostName(dataSource.trimmed());
-    }
+    const ServerAddress address = SplitDataSource(dataSource);
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ start)
   data=$(mktemp -d /tmp/zantor-pg.XXXXXX)
   [ "$(id -u)" = 0 ] && chown postgres "$data"
   as_owner "$bindir/initdb" -D "$data/db" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+  # Members of the role password_login must give their password over TCP,
+  # so tests can log in with a wrong one; everybody else is trusted.
+  as_owner sed -i '1i host all +password_login 127.0.0.1/32 scram-sha-256' "$data/db/pg_hba.conf"
   for attempt in 1 2 3 4 5 6 7 8 9 10; do
     port=$(( 20000 + RANDOM % 20000 ))
     if as_owner "$bindir/pg_ctl" -D "$data/db" -l "$data/server.log" -w -t 60 \
