@@ -8,6 +8,10 @@
 #include "TfrmAbout.h"
 #include "TfrmConnSet.h"
 #include "TfrmChoiceGoods.h"
+#include "TfrmCompany.h"
+#include "TfrmCout.h"
+#include "TfrmOther.h"
+#include "TfrmPost_Area.h"
 #include "TfrmDM.h"
 #include "TfrmFjCalc.h"
 #include "TfrmGoods.h"
@@ -98,8 +102,10 @@ bool startUp()
     // The long-lived windows of the other subsystems, in their start-up
     // order, before the splash goes.
     frmRPDesigner = new TfrmRPDesigner(frmMain);
+    frmOther = new TfrmOther(frmMain);
     frmGoods = new TfrmGoods(frmMain);
     frmSort = new TfrmSort(frmMain);
+    frmCout = new TfrmCout(frmMain);
     frmChoiceGoods = new TfrmChoiceGoods(frmMain);
     frmFjCalc = new TfrmFjCalc(frmMain);
     TfrmNavigation::Open(frmMain->mdiArea());
@@ -139,8 +145,12 @@ void CloseZantor()
     destroy(frmNavigation);
     destroy(frmFjCalc);
     destroy(frmChoiceGoods);
+    destroy(frmCout);
     destroy(frmSort);
     destroy(frmGoods);
+    destroy(frmOther);
+    destroy(frmPost_Area);
+    destroy(frmCompany);
     SetMainForm(nullptr);
     destroy(frmMain);
     destroy(frmLogo);

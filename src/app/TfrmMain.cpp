@@ -1,5 +1,8 @@
 #include "TfrmMain.h"
 #include "TfrmSort.h"
+#include "TfrmCompany.h"
+#include "TfrmOther.h"
+#include "TfrmPost_Area.h"
 #include "TfrmFieldShow.h"
 #include "TfrmFjCalc.h"
 #include "TfrmNavigation.h"
@@ -162,20 +165,20 @@ void TfrmMain::buildBaseMenu(QMenu *menu)
     QMenu *goods = subMenu(menu, "mniGoodsMng", QStringLiteral("货物资料管理"));
     command(goods, "mniGoodsSort", QStringLiteral("货物类别"), {2, 1}, &TfrmMain::mniGoodsSortClick);
     goods->addSeparator();
-    command(goods, "mniUnitSymbol", QStringLiteral("单位符号"), {2, 3}, nullptr);
-    command(goods, "mniSafetyRule", QStringLiteral("安全规范"), {2, 3}, nullptr);
+    command(goods, "mniUnitSymbol", QStringLiteral("单位符号"), {2, 3}, &TfrmMain::mniUnitSymbolClick);
+    command(goods, "mniSafetyRule", QStringLiteral("安全规范"), {2, 3}, &TfrmMain::mniSafetyRuleClick);
     QMenu *cout = subMenu(menu, "mniCoutMng", QStringLiteral("往来资料管理"));
     command(cout, "mniCoutSort", QStringLiteral("客户类别"), {2, 1}, &TfrmMain::mniCoutSortClick);
-    command(cout, "mniPostArea", QStringLiteral("邮政区域"), {2, 2}, nullptr);
+    command(cout, "mniPostArea", QStringLiteral("邮政区域"), {2, 2}, &TfrmMain::mniPostAreaClick);
     QMenu *proj = subMenu(menu, "mniProjMng", QStringLiteral("工程资料管理"));
     command(proj, "mniProjSort", QStringLiteral("工程类别"), {2, 1}, &TfrmMain::mniProjSortClick);
     command(proj, "mniKeTiSort", QStringLiteral("壳体类别"), {}, &TfrmMain::mniKeTiSortClick);
     menu->addSeparator();
     command(menu, "mniFjCalc", QStringLiteral("附加费用管理"), {}, &TfrmMain::mniFjCalcClick);
     QMenu *company = subMenu(menu, "mniCompanyMng", QStringLiteral("企业信息管理"));
-    command(company, "mniEmployee", QStringLiteral("员工资料"), {2, 5}, nullptr);
-    command(company, "mniDepartment", QStringLiteral("部门资料"), {2, 6}, nullptr);
-    command(company, "mniCompany", QStringLiteral("企业资料"), {2, 6}, nullptr);
+    command(company, "mniEmployee", QStringLiteral("员工资料"), {2, 5}, &TfrmMain::mniEmployeeClick);
+    command(company, "mniDepartment", QStringLiteral("部门资料"), {2, 6}, &TfrmMain::mniDepartmentClick);
+    command(company, "mniCompany", QStringLiteral("企业资料"), {2, 6}, &TfrmMain::mniCompanyClick);
 }
 
 QAction *TfrmMain::toolButton(const char *name, const QString &caption, ToolbarIcon icon, Guard guard, Handler handler)
@@ -397,6 +400,36 @@ void TfrmMain::mniCoutSortClick()
 void TfrmMain::mniProjSortClick()
 {
     frmSort->Open("Proj", QStringLiteral("工程类别"), QStringLiteral("工程资料管理 - [工程类别]"));
+}
+
+void TfrmMain::mniUnitSymbolClick()
+{
+    OpenSimpleList(QStringLiteral("单位符号"));
+}
+
+void TfrmMain::mniSafetyRuleClick()
+{
+    OpenSimpleList(QStringLiteral("安全规范"));
+}
+
+void TfrmMain::mniEmployeeClick()
+{
+    OpenSimpleList(QStringLiteral("员工资料"));
+}
+
+void TfrmMain::mniDepartmentClick()
+{
+    OpenSimpleList(QStringLiteral("部门资料"));
+}
+
+void TfrmMain::mniCompanyClick()
+{
+    OpenCompany();
+}
+
+void TfrmMain::mniPostAreaClick()
+{
+    OpenPostArea();
 }
 
 void TfrmMain::mniKeTiSortClick()

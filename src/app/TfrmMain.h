@@ -42,6 +42,12 @@ public:
     void mniProjSortClick();
     void mniKeTiSortClick();
     void mniFieldShowClick();
+    void mniUnitSymbolClick();
+    void mniSafetyRuleClick();
+    void mniPostAreaClick();
+    void mniEmployeeClick();
+    void mniDepartmentClick();
+    void mniCompanyClick();
     void mniFjCalcClick();
     void btnNavigationClick();
 

@@ -169,7 +169,7 @@ const QVector<IndexDef> &indexes()
         {"T_PlusCharge", {"BillCode"}, false},
         {"T_Goods", {"Type"}, false},
         {"T_Goods", {"Code"}, false},
-        {"T_Cout", {"Code"}, false},
+        {"T_Cout", {"Code"}, true},
         {"T_Cout", {"Type"}, false},
         {"T_KeTi", {"KT_Type"}, false},
         {"T_Proj", {"MasterProjType"}, false},

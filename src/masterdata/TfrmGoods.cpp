@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "RecordCodes.h"
 #include "TfrmDM.h"
+#include "TfrmOther.h"
 #include "TfrmSort.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -74,12 +75,10 @@ QWidget *TfrmGoods::buildGoodsGroup()
     codeRow->addWidget(chkSetCode);
 
     edtName = LineEdit("edtName", "Name");
-    // The lists of safety standards and units come with the simple-list
-    // window; until it is part of the program these boxes are typed into.
-    edtSafety = PickerEdit("edtSafety", "Safety", {});
+    edtSafety = PickerEdit("edtSafety", "Safety", [this] { edtSafetyEditButtons0Click(); });
     edtModel = LineEdit("edtModel", "Model");
     edtSpec = LineEdit("edtSpec", "Spec");
-    edtUnits = PickerEdit("edtUnits", "Units", {});
+    edtUnits = PickerEdit("edtUnits", "Units", [this] { edtUnitsEditButtons0Click(); });
     edtBarcode = LineEdit("edtBarcode", "Barcode");
     edtInPrice = LineEdit("edtInPrice", "InPrice");
     edtOutPrice = LineEdit("edtOutPrice", "OutPrice");
@@ -151,6 +150,26 @@ void TfrmGoods::edtTypeEditButtons0Click()
         return;
     frmSort->Open("Goods", QStringLiteral("货物类别"), QStringLiteral("货物资料管理 - [货物类别]"),
                   [this](const QString &code) { Messages::RunReported([&] { handBackCategory(code); }); });
+}
+
+void TfrmGoods::edtSafetyEditButtons0Click()
+{
+    if (!IsEditState() || !frmOther)
+        return;
+    frmOther->Open(QStringLiteral("安全规范"), QStringLiteral("商品资料管理 - [安全规范]"), [this](const QString &name) {
+        dataSet()->setValue("Safety", name);
+        edtModel->setFocus();
+    });
+}
+
+void TfrmGoods::edtUnitsEditButtons0Click()
+{
+    if (!IsEditState() || !frmOther)
+        return;
+    frmOther->Open(QStringLiteral("数量单位"), QStringLiteral("货币单位管理 - [数量单位]"), [this](const QString &name) {
+        dataSet()->setValue("Units", name);
+        edtBarcode->setFocus();
+    });
 }
 
 // A new goods code is proposed only for a new record: an existing record keeps

@@ -19,6 +19,10 @@ public:
     // "自动", in new mode: ticked, the code comes with the category chosen;
     // unticked, the operator types the code.
     void chkSetCodeClick();
+    // Safety-standard and unit pickers: the simple lists in select mode
+    // (edit state only).
+    void edtSafetyEditButtons0Click();
+    void edtUnitsEditButtons0Click();
 
 protected:
     bool CheckSave() override;

@@ -115,6 +115,15 @@ void FieldBinder::setAutoEdit(bool on)
     updateReadOnly();
 }
 
+void FieldBinder::setLocked(QWidget *editor, bool locked)
+{
+    m_locked.removeAll(editor);
+    m_locked.removeAll(nullptr);
+    if (locked)
+        m_locked.append(editor);
+    updateReadOnly();
+}
+
 void FieldBinder::refresh()
 {
     for (const Binding &b : qAsConst(m_bindings))
@@ -169,7 +178,7 @@ void FieldBinder::updateReadOnly()
     for (const Binding &b : qAsConst(m_bindings)) {
         if (!b.editor)
             continue;
-        const bool readOnly = !open || !writable(b.field);
+        const bool readOnly = !open || !writable(b.field) || m_locked.contains(b.editor);
         QWidget *w = b.editor;
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setReadOnly(readOnly);

@@ -25,6 +25,8 @@ public:
     void bind(QWidget *editor, const QString &field);
     void setAutoEdit(bool on);
     bool autoEdit() const { return m_autoEdit; }
+    // A locked box stays read-only while the record is edited.
+    void setLocked(QWidget *editor, bool locked);
     // Shows the current record in every box again.
     void refresh();
 
@@ -42,6 +44,7 @@ private:
 
     QPointer<DataSet> m_ds;
     QList<Binding> m_bindings;
+    QList<QPointer<QWidget>> m_locked;
     bool m_autoEdit = false;
     QWidget *m_typing = nullptr; // the box whose change is being written
     bool m_showing = false;

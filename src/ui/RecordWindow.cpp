@@ -2,6 +2,8 @@
 #include "TextToolButton.h"
 #include "AppError.h"
 #include "DataSet.h"
+#include "DropDownComboBox.h"
+#include "RecordCodes.h"
 #include "FieldBinder.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -180,6 +182,64 @@ QPlainTextEdit *RecordWindow::MemoEdit(const char *name, const QString &field)
     return box;
 }
 
+QComboBox *RecordWindow::ComboEdit(const char *name, const QString &field, const std::function<void()> &fillList)
+{
+    auto *box = new DropDownComboBox(this);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(20);
+    const FieldDef *def = FindSchemaField(m_ds->tableName(), field);
+    if (def && def->kind == FieldKind::Text && def->length > 0)
+        box->lineEdit()->setMaxLength(def->length);
+    if (fillList)
+        box->setOnDropDown([fillList] { Messages::RunReported(fillList); });
+    m_binder->bind(box, field);
+    m_boxes.append(box);
+    return box;
+}
+
+void RecordWindow::LockBox(QWidget *box, bool locked)
+{
+    m_binder->setLocked(box, locked);
+    showReadOnly();
+}
+
+// --- rules on a save -----------------------------------------------------------
+
+void RecordWindow::SetRequiredFields(const QStringList &fields, Messages::Icon icon, const QString &caption,
+                                     const QString &text)
+{
+    m_required = {fields, icon, caption, text};
+}
+
+bool RecordWindow::CheckRequired()
+{
+    for (const QString &field : qAsConst(m_required.fields))
+        if (m_ds->text(field).trimmed().isEmpty()) {
+            Messages::show(m_required.icon, m_required.caption, m_required.text);
+            return false;
+        }
+    return true;
+}
+
+void RecordWindow::SetUniqueField(const QString &field, Messages::Icon icon, const QString &caption,
+                                  const QString &text)
+{
+    m_unique = {{field}, icon, caption, text};
+}
+
+bool RecordWindow::CheckUnique()
+{
+    if (m_mode != New || m_unique.fields.isEmpty())
+        return true;
+    const QString value = m_ds->text(m_unique.fields[0]);
+    if (value.trimmed().isEmpty() || !ValueExists(ScratchQuery(m_ds->database()), m_ds->tableName(), m_unique.fields[0], value))
+        return true;
+    Messages::show(m_unique.icon, m_unique.caption, m_unique.text);
+    return false;
+}
+
 // --- states ------------------------------------------------------------------
 
 void RecordWindow::SetDefault()
@@ -255,10 +315,15 @@ void RecordWindow::btnSaveClick()
     if (!m_editState || !CheckSave())
         return;
     if (m_ds->isEditing())
-        m_ds->post();
+        PostRecord();
     AfterPost();
     SetMode(Browse);
     SetDefault();
+}
+
+void RecordWindow::PostRecord()
+{
+    m_ds->post();
 }
 
 void RecordWindow::btnCancelClick()

@@ -1,4 +1,5 @@
 #pragma once
+#include "Messages.h"
 #include <QDialog>
 #include <QList>
 #include <functional>
@@ -6,6 +7,7 @@
 class DataSet;
 class FieldBinder;
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolBar;
@@ -92,12 +94,32 @@ protected:
     // edit state only. Without a picker the button stays disabled.
     QLineEdit *PickerEdit(const char *name, const QString &field, const std::function<void()> &pick);
     QPlainTextEdit *MemoEdit(const char *name, const QString &field);
+    // An editable combo box whose list fillList makes afresh each time it
+    // drops down, so it shows the rows as they are then.
+    QComboBox *ComboEdit(const char *name, const QString &field, const std::function<void()> &fillList);
+    // A locked box stays read-only in edit state too (a box filled by a
+    // picker or by the window itself).
+    void LockBox(QWidget *box, bool locked);
     FieldBinder *binder() const { return m_binder; }
+
+    // The rules every record window may have on a save, stated once here.
+    // Fields that must hold more than blanks; otherwise the box (icon,
+    // caption, text) and the record stays in edit.
+    void SetRequiredFields(const QStringList &fields, Messages::Icon icon, const QString &caption,
+                           const QString &text);
+    bool CheckRequired();
+    // In new mode, a non-empty value of the field must not be stored in the
+    // table already; otherwise the box and the record stays in edit.
+    void SetUniqueField(const QString &field, Messages::Icon icon, const QString &caption, const QString &text);
+    bool CheckUnique();
 
     // The window's rules around a save. CheckSave refuses (after telling the
     // operator why) by returning false: the record stays in edit. AfterPost
     // runs once the record is stored, still in the mode that was saved.
-    virtual bool CheckSave() { return true; }
+    // By default: the required fields, then the unique field.
+    virtual bool CheckSave() { return CheckRequired() && CheckUnique(); }
+    // Stores the record being edited (a window may store it its own way).
+    virtual void PostRecord();
     virtual void AfterPost() {}
 
     // As the window appears: the data set is opened if need be, then the mode
@@ -127,5 +149,13 @@ private:
     Mode m_mode = Browse;
     bool m_editState = false;
     QString m_captions[3];
+    struct Rule {
+        QStringList fields;
+        Messages::Icon icon = Messages::Icon::Information;
+        QString caption;
+        QString text;
+    };
+    Rule m_required;
+    Rule m_unique;
     Guard m_guards[CmdQuit + 1] = {};
 };

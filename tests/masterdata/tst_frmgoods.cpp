@@ -81,11 +81,9 @@ QString state()
             return line->objectName() + " out of step";
     if (Find<QPlainTextEdit>(frmGoods, "mmoTMemo")->isReadOnly() == edit)
         return "mmoTMemo out of step";
-    if (picker("edtType")->isEnabled() != edit)
-        return "category picker out of step";
-    // The simple-list window that serves these pickers is not there yet.
-    if (picker("edtSafety")->isEnabled() || picker("edtUnits")->isEnabled())
-        return "list picker enabled";
+    for (const char *name : {"edtType", "edtSafety", "edtUnits"})
+        if (picker(name)->isEnabled() != edit)
+            return QString(name) + " picker out of step";
     return edit ? "edit" : "browse";
 }
 
@@ -409,8 +407,8 @@ private slots:
         QCOMPARE(pickCategory(""), 1); // closed without a choice
         QCOMPARE(box("edtType")->text(), QStringLiteral("0102"));
         QCOMPARE(state(), QString("edit"));
-        QVERIFY(!picker("edtSafety")->isEnabled());
-        QVERIFY(!picker("edtUnits")->isEnabled());
+        QVERIFY(picker("edtSafety")->isEnabled());
+        QVERIFY(picker("edtUnits")->isEnabled());
     }
 
     void permissionRefusals_data()
