@@ -30,13 +30,13 @@ TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent), m_binder(new FieldB
     grid.addRow(QStringLiteral("英文名称："), box("edtEnName", "EnName"));
     grid.add(QStringLiteral("联  系  人："), box("edtContact", "Contact"));
     grid.add(QStringLiteral("联系人（英文）："), box("edtEnContact", "EnContact"));
-    grid.add(QStringLiteral("地　　址："), box("edtAddress", "Address"));
-    grid.add(QStringLiteral("邮编："), box("edtZip", "Zip"));
+    grid.addRow(QStringLiteral("地　　址："), box("edtAddress", "Address"));
     grid.addRow(QStringLiteral("英文地址："), box("edtEnAddress", "EnAddress"));
+    grid.add(QStringLiteral("邮编："), box("edtZip", "Zip"));
     grid.add(QStringLiteral("电　　话："), box("edtTel", "Tel"));
     grid.add(QStringLiteral("传真："), box("edtFax", "Fax"));
     grid.add(QStringLiteral("电子邮箱："), box("edtEmail", "Email"));
-    grid.add(QStringLiteral("主页："), box("edtHomePage", "HomePage"));
+    grid.addRow(QStringLiteral("主页："), box("edtHomePage", "HomePage"));
 
     btnOK = new QPushButton(QStringLiteral("确定 (&O)"), this);
     btnOK->setObjectName("btnOK");

@@ -42,7 +42,7 @@ TfrmOther::TfrmOther(QWidget *parent) : RecordWindow(frmDM->tblOther, "tbrOther"
 
     bodyLayout()->addWidget(buildBoxes());
     buildGrid();
-    resize(520, 440);
+    resize(600, 460);
     SetDefault();
 }
 
