@@ -155,9 +155,13 @@ void TfrmPost_Area::btnDelClick()
     RecordWindow::btnDelClick();
 }
 
-void TfrmPost_Area::AfterPost()
+// The notice comes once the window is back in browse state.
+void TfrmPost_Area::btnSaveClick()
 {
-    Messages::information(QStringLiteral("提示"), QStringLiteral("当前邮政区域保存成功！"));
+    const bool editing = IsEditState();
+    RecordWindow::btnSaveClick();
+    if (editing && !IsEditState())
+        Messages::information(QStringLiteral("提示"), QStringLiteral("当前邮政区域保存成功！"));
 }
 
 // The grid would move to another row and so store the one being typed past

@@ -15,6 +15,7 @@ public:
     explicit TfrmPost_Area(QWidget *parent = nullptr);
 
     void btnDelClick() override;
+    void btnSaveClick() override;
     void btnFindClick();
     void btnAllClick();
     // The provinces stored, each once, in the order they were first entered.
@@ -23,7 +24,6 @@ public:
 protected:
     void SetDefault() override;
     void SetNew() override;
-    void AfterPost() override;
 
 private:
     QWidget *buildAreaGroup();
