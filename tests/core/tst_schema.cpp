@@ -353,6 +353,7 @@ private slots:
         QSqlDatabase db = installed(dialect);
         QVERIFY(!tryExec(db, "insert into T_Bill (BillCode) values (?)", {QString("PQ-2026-12-01-0001")}));
         QVERIFY(!tryExec(db, "insert into T_Proj (MasterProjID) values (?)", {QString("PJ-00001")}));
+        QVERIFY(!tryExec(db, "insert into T_Cout (Code) values (?)", {QString("WL-00001")}));
         QCOMPARE(scalar(db, "select count(*) from T_Bill where BillCode = 'PQ-2026-12-01-0001'").toInt(), 1);
     }
 

@@ -1,5 +1,4 @@
 #include "../reports/DemoBill.h"
-#include "AppError.h"
 #include "DataSet.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -249,13 +248,6 @@ private slots:
         QTEST(m_boxes->shown()[0].text, "text");
         QCOMPARE(frmCout->windowTitle(), QStringLiteral("新增往来资料"));
         QVERIFY(contacts()->isEditing());
-    }
-
-    // The database itself refuses a second contact with one code.
-    void codeIsUniqueInTheDatabase()
-    {
-        addContact("WL-07777");
-        QVERIFY_EXCEPTION_THROWN(addContact("WL-07777"), DbError);
     }
 
     // "编辑(&E)" while browsing checks the required fields first.
