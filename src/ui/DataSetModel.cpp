@@ -221,7 +221,9 @@ void DataSetSelectionSync::followDataSet(int row)
     }
     if (sel->currentIndex().row() == row)
         return;
-    const int column = qMax(0, sel->currentIndex().column());
+    // After the rows are read again the view has no current cell; the
+    // column the operator was in stays, so typing goes where they clicked.
+    const int column = qMax(0, sel->currentIndex().isValid() ? sel->currentIndex().column() : m_column);
     const QModelIndex target = m_model->index(row, qMin(column, m_model->columnCount() - 1));
     m_syncing = true;
     sel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -232,6 +234,8 @@ void DataSetSelectionSync::followDataSet(int row)
 void DataSetSelectionSync::followView(const QModelIndex &current)
 {
     DataSet *ds = m_model->dataSet();
+    if (current.isValid())
+        m_column = current.column();
     if (m_syncing || !ds || !current.isValid() || current.row() == ds->recNo())
         return;
     m_syncing = true;
@@ -242,6 +246,8 @@ void DataSetSelectionSync::followView(const QModelIndex &current)
         Messages::defaultError(e.message());
     }
     m_syncing = false;
-    if (ds->recNo() != current.row())
+    // Moving may have stored a pending edit and read the rows again, which
+    // leaves the view without a current cell: back to the one clicked.
+    if (ds->recNo() != current.row() || !m_view->selectionModel()->currentIndex().isValid())
         followDataSet(ds->recNo());
 }

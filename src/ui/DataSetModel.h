@@ -82,4 +82,5 @@ private:
     QPointer<QTableView> m_view;
     DataSetModel *m_model;
     bool m_syncing = false;
+    int m_column = 0; // the view's current column, kept across resets
 };

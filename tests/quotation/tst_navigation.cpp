@@ -382,6 +382,29 @@ private slots:
         QCOMPARE(count("T_Bill", "BillCode = ?", {DemoBill}), 1);
     }
 
+    // One click on a cell and typing edits that cell, also when the click
+    // stores the line in edit and the lines are read again.
+    void clickAndTypeEditsTheClickedCell()
+    {
+        open();
+        openDemoBill();
+        click("btnEdit");
+        auto *grid = Find<DataGrid>("dbgrdhBillDetail");
+        grid->setFocus();
+        const int amount = grid->dataModel()->columnOf("Amount");
+        const QRect cell = grid->visualRect(grid->model()->index(2, amount));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(lines()->recNo(), 2);
+        QCOMPARE(grid->currentIndex().column(), amount);
+        QTest::keyClicks(grid, "7");
+        click("btnSave");
+
+        QCOMPARE(scalar("select Amount from T_BillDetail where BillCode = ? and GoodsName = ?",
+                        {DemoBill, QStringLiteral("多功能电力仪表")}).toDouble(), 7.0);
+        QCOMPARE(count("T_BillDetail", "GoodsName = '7'"), 0);
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
     // The workspace deletes what belongs to the bill itself, whether or not
     // the database would.
     void deleteBillLeavesNoOrphans_data()
