@@ -11,7 +11,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,7 +89,9 @@ bool BillEditors::IsWritable() const
 
 bool BillEditors::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Focus coming back from the box's own list is no entering: refilling
+    // then would reset the list under the choice being made and empty the box.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == cbbMaker || watched == cbbMaker->lineEdit())
             cbbMakerEnter();
         else if (watched == cbbAuditer || watched == cbbAuditer->lineEdit())
@@ -107,12 +111,23 @@ void BillEditors::cbbAuditerEnter()
 }
 
 // Replacing the items of an editable box would put the first name into it;
-// what the bill holds stays.
+// what the bill holds stays. An unchanged list is left as it is.
 void BillEditors::refillStaff(QComboBox *box)
 {
+    if (box->view()->isVisible())
+        return;
+    QComboBox fresh;
+    LoadComboItems(&fresh, frmDM->qryAll(), QStringLiteral("Other"), QStringLiteral("员工资料"), QStringLiteral("Name"));
+    bool same = fresh.count() == box->count();
+    for (int i = 0; same && i < fresh.count(); ++i)
+        same = fresh.itemText(i) == box->itemText(i);
+    if (same)
+        return;
     const QString held = box->currentText();
     const QSignalBlocker quiet(box);
-    LoadComboItems(box, frmDM->qryAll(), QStringLiteral("Other"), QStringLiteral("员工资料"), QStringLiteral("Name"));
+    box->clear();
+    for (int i = 0; i < fresh.count(); ++i)
+        box->addItem(fresh.itemText(i));
     box->setCurrentIndex(-1);
     box->setEditText(held);
 }

@@ -831,6 +831,45 @@ private slots:
         QCOMPARE(scalar("select Maker from T_Bill where BillCode = ?", {DemoBill}).toString(), QStringLiteral("李强"));
     }
 
+    // A name chosen from the open list, by mouse or by keyboard, is what the
+    // box and the bill keep.
+    void staffChosenFromTheList_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("mouse") << true;
+        QTest::newRow("keyboard") << false;
+    }
+
+    void staffChosenFromTheList()
+    {
+        QFETCH(bool, mouse);
+        open();
+        openDemoBill();
+        click("btnEdit");
+        frmNavigation->activateWindow();
+        auto *maker = Find<QComboBox>("cbbMaker");
+        maker->setFocus();
+        QTRY_COMPARE(maker->count(), 5);
+        maker->showPopup();
+        QAbstractItemView *list = maker->view();
+        QTRY_VERIFY(list->isVisible());
+        if (mouse) {
+            const QRect item = list->visualRect(list->model()->index(2, 0));
+            QTest::mouseMove(list->viewport(), item.center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        } else {
+            list->setCurrentIndex(list->model()->index(1, 0));
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!list->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(maker->currentText(), QStringLiteral("李强"));
+        QCOMPARE(bills()->text("Maker"), QStringLiteral("李强"));
+        click("btnSave");
+        QCOMPARE(scalar("select Maker from T_Bill where BillCode = ?", {DemoBill}).toString(), QStringLiteral("李强"));
+    }
+
     // An attachment inside the working folder is kept relative to it, one
     // elsewhere by its full path; "查看" opens it in any state.
     void attachment()
