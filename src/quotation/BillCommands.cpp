@@ -120,12 +120,17 @@ void TfrmNavigation::btnDelClick()
 }
 
 // Nothing is dropped: a record the database refuses stays in edit with what
-// was typed, and the workspace stays in the edit state.
+// was typed, and the workspace stays in the edit state. When lines, rates,
+// the enclosure or the adjustment factor changed, the bill is calculated
+// again first, so the stored price always follows the stored lines; a
+// calculation that fails stores nothing either.
 void TfrmNavigation::btnSaveClick()
 {
     dbgrdhBill->commitEdit();
     dbgrdhBillDetail->commitEdit();
     try {
+        if (m_needsCalculation && HasBill())
+            CalculateCost(ScriptControl1, *m_bills, *m_charges, *m_lines, *frmDM->tblFJCaption);
         if (m_bills->isEditing())
             m_bills->post();
         if (m_charges->isEditing())
@@ -137,6 +142,7 @@ void TfrmNavigation::btnSaveClick()
         return;
     }
     IsNewBill = false;
+    m_needsCalculation = false;
     SetDefault();
 }
 
@@ -152,6 +158,7 @@ void TfrmNavigation::btnCancelClick()
         m_bills->refresh();
     }
     IsNewBill = false;
+    m_needsCalculation = false;
     SetDefault();
 }
 
@@ -187,9 +194,15 @@ bool TfrmNavigation::Calculate()
         NoBillToCalculate();
         return false;
     }
+    // In the browse state nothing else is pending: the results are stored at
+    // once, or dropped with the error, so the stored price and the charge
+    // sheet always agree with the stored lines and rates.
     try {
         CalculateCost(ScriptControl1, *m_bills, *m_charges, *m_lines, *frmDM->tblFJCaption);
+        StoreCalculation(*m_bills, *m_charges);
     } catch (const AppError &e) {
+        m_charges->cancel();
+        m_bills->cancel();
         Messages::defaultError(e.message());
         return false;
     }
@@ -201,6 +214,7 @@ void TfrmNavigation::btnCalcClick()
     Calculate();
 }
 
+// The printed price is the stored one: calculated and stored first.
 void TfrmNavigation::mniBillClick(int entry)
 {
     if (Calculate())

@@ -74,6 +74,16 @@ void DeleteBill(const QSqlDatabase &db, qint64 billId, const QString &billCode)
     transaction.commit();
 }
 
+void StoreCalculation(DataSet &bill, DataSet &charges)
+{
+    Transaction transaction(bill.database());
+    if (charges.isEditing())
+        charges.post();
+    if (bill.isEditing())
+        bill.post();
+    transaction.commit();
+}
+
 int ProjectBillCount(const ScratchQuery &qry, const QString &masterProjId)
 {
     return qry.scalar(QStringLiteral("select count(*) from T_Bill where MasterProjID = ?"), {masterProjId}).toInt();

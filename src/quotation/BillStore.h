@@ -22,5 +22,10 @@ void StoreWithFreshCode(DataSet &ds, const QString &field, const std::function<Q
 // database without the delete triggers. Throws DbError, nothing deleted.
 void DeleteBill(const QSqlDatabase &db, qint64 billId, const QString &billCode);
 
+// Stores the calculation's results: the charge sheet and the bill, both in
+// edit, in one transaction. On failure neither is stored, both stay in edit
+// and DbError is thrown.
+void StoreCalculation(DataSet &bill, DataSet &charges);
+
 // How many bills the project holds.
 int ProjectBillCount(const ScratchQuery &qry, const QString &masterProjId);

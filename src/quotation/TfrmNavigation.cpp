@@ -4,6 +4,7 @@
 #include "MdiChild.h"
 #include "BillEditors.h"
 #include "BillLines.h"
+#include "ChargeRows.h"
 #include "ChargeSheet.h"
 #include "DataGrid.h"
 #include "DataSet.h"
@@ -94,7 +95,29 @@ TfrmNavigation::TfrmNavigation(QWidget *parent)
     frmDM->tblFJCaption->open();
     SetProjectEditing(false);
     SetDefault();
+    watchCalculationInputs();
     resize(1400, 900);
+}
+
+void TfrmNavigation::watchCalculationInputs()
+{
+    const auto changed = [this] {
+        if (m_editState)
+            m_needsCalculation = true;
+    };
+    connect(m_lines, &DataSet::rowChanged, this, changed);
+    connect(m_lines, &DataSet::rowInserted, this, changed);
+    connect(m_lines, &DataSet::rowRemoved, this, changed);
+    connect(m_charges, &DataSet::fieldChanged, this, [changed](const QString &field) {
+        for (const ChargeRow &row : ChargeRows())
+            if ((row.hasRate() && field.compare(row.rateField, Qt::CaseInsensitive) == 0)
+                || (!row.hasFormula() && row.number != 1 && field.compare(row.amountField, Qt::CaseInsensitive) == 0))
+                changed();
+    });
+    connect(m_bills, &DataSet::fieldChanged, this, [changed](const QString &field) {
+        if (field.compare(QLatin1String("Parameter"), Qt::CaseInsensitive) == 0)
+            changed();
+    });
 }
 
 TfrmNavigation::~TfrmNavigation()

@@ -103,6 +103,7 @@ private:
     void loadGrids();
     void SetProjectEditing(bool editing);
     void applyLocks();
+    void watchCalculationInputs();
 
     bool HasBill() const;
     bool HasProject() const;
@@ -119,6 +120,9 @@ private:
     bool m_editState = false;
     bool m_projectEditing = false;
     bool m_captionsRead = false;
+    // Lines, rates, the enclosure amount or the adjustment factor changed
+    // in the edit state: "保存&S" calculates the bill again.
+    bool m_needsCalculation = false;
     qint64 m_newBillId = 0;
     QString m_newBillCode;
 

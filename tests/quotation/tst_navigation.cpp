@@ -724,15 +724,105 @@ private slots:
         QCOMPARE(sheetTexts(), (QStringList{"10000.00", "500.00", "1000.00", "2000.00", "13500.00", "270.00", "405.00",
                                             "14175.00", "1134.00", "2409.75", "17718.75"}));
         QCOMPARE(number("edtCost")->text(), QString("17718.75"));
-        // Results wait in the records, shown but not typed over: browse stays read-only.
-        QVERIFY(charges()->isEditing() && bills()->isEditing());
+        // Stored at once: nothing waits to be lost.
+        QVERIFY(!charges()->isEditing() && !bills()->isEditing());
         QCOMPARE(state(), QString("browse"));
-        // Stored once the selection moves on.
-        QVERIFY(bills()->locate("BillCode", DemoBill));
-        QVERIFY(bills()->locate("BillCode", code));
         QCOMPARE(sheetAmounts(), (QVariantList{10000.0, 500.0, 1000.0, 2000.0, 13500.0, 270.0, 405.0, 14175.0, 1134.0,
                                                2409.75, 17718.75}));
         QCOMPARE(scalar("select Cost from T_Bill where BillCode = ?", {code}).toDouble(), 17718.75);
+    }
+
+    // The stored price follows the stored lines and rates: "保存&S" of an edit
+    // that changed a line, a rate, the enclosure or the factor calculates
+    // again; one that changed none keeps a price typed by hand; a failing
+    // calculation stores nothing.
+    void saveCalculatesWhenInputsChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("cost");
+        // The demo bill: lines 20714, the default rates, enclosure 3000 (or as changed).
+        const auto price = [](double lines, double pp2, double enclosure, double factor) {
+            const double direct = lines + lines * pp2 + lines * 0.1 + enclosure;
+            const double subtotal = direct + direct * 0.02 + direct * 0.03;
+            return (subtotal + subtotal * 0.08 + subtotal * 0.17) * factor;
+        };
+        QTest::newRow("line") << "line" << price(20714 + 12800, 0.05, 0, 1);
+        QTest::newRow("rate") << "rate" << price(20714, 0.5, 0, 1);
+        QTest::newRow("enclosure") << "enclosure" << price(20714, 0.05, 1000, 1);
+        QTest::newRow("factor") << "factor" << price(20714, 0.05, 0, 2);
+        QTest::newRow("name only, price by hand") << "name" << 12345.0;
+        QTest::newRow("failing formula") << "failing" << 0.0;
+    }
+
+    void saveCalculatesWhenInputsChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, cost);
+        open();
+        exec("update T_PlusCharge set PP4Money = 0 where BillCode = ?", {DemoBill});
+        exec("update T_Bill set Cost = 12345 where BillCode = ?", {DemoBill});
+        bills()->refresh();
+        charges()->refresh();
+        openDemoBill();
+        click("btnEdit");
+        if (change == "line")
+            setLine(0, "Amount", 2);
+        else if (change == "rate")
+            type(number("edtPP2"), "0.5");
+        else if (change == "enclosure")
+            type(number("edtPP4Money"), "1000");
+        else if (change == "factor")
+            type(number("edtParameter"), "2");
+        else
+            type(line("edtProjName"), QStringLiteral("新名称"));
+        if (change == "failing") {
+            setLine(0, "Amount", 2);
+            exec("update FJCaption set GS05 = 'pc1+'");
+            frmDM->tblFJCaption->refresh();
+        }
+
+        click("btnSave");
+
+        if (change == "failing") {
+            QCOMPARE(m_boxes->shown().size(), 1);
+            QCOMPARE(state(), QString("edit"));
+            QCOMPARE(scalar("select Cost from T_Bill where BillCode = ?", {DemoBill}).toDouble(), 12345.0);
+            QCOMPARE(scalar("select Amount from T_BillDetail where BillCode = ? and GoodsName = ?",
+                            {DemoBill, QStringLiteral("框架断路器")}).toDouble(), 1.0);
+            return;
+        }
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(state(), QString("browse"));
+        const double stored = scalar("select Cost from T_Bill where BillCode = ?", {DemoBill}).toDouble();
+        QVERIFY2(qAbs(stored - cost) < 1e-6, qPrintable(QString("%1 %2").arg(stored, 0, 'f', 6).arg(cost, 0, 'f', 6)));
+        const double lineTotal = scalar("select sum(OutPrice * Amount) from T_BillDetail where BillCode = ?", {DemoBill}).toDouble();
+        if (change != "name")
+            QCOMPARE(scalar("select ProjCost from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble(), lineTotal);
+        QVERIFY(!bills()->isEditing() && !charges()->isEditing());
+    }
+
+    // "统计&T" in the browse state stores its results at once, or nothing.
+    void calculationIsStoredAtOnce()
+    {
+        open();
+        openDemoBill();
+        exec("update T_PlusCharge set PP2 = 0.5 where BillCode = ?", {DemoBill});
+        charges()->refresh();
+        click("btnCalc");
+        QVERIFY(!charges()->isEditing() && !bills()->isEditing());
+        const double stored = scalar("select PP2Money from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble();
+        QCOMPARE(stored, 20714 * 0.5);
+        QCOMPARE(scalar("select Cost from T_Bill where BillCode = ?", {DemoBill}).toDouble(), bills()->number("Cost"));
+
+        exec("update T_PlusCharge set PP2 = 0.1 where BillCode = ?", {DemoBill});
+        charges()->refresh();
+        exec("update FJCaption set GS06 = 'pc5*'");
+        frmDM->tblFJCaption->refresh();
+        click("btnCalc");
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY(!charges()->isEditing() && !bills()->isEditing());
+        QCOMPARE(charges()->number("PP2Money"), stored);
+        QCOMPARE(scalar("select PP2Money from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble(), stored);
     }
 
     // A print entry calculates first and previews only a calculated bill.
@@ -753,6 +843,10 @@ private slots:
         QCOMPARE(previews.size(), 1);
         QCOMPARE(previews.first(), QString(TfrmPreview::staticMetaObject.className()));
         QCOMPARE(charges()->number("PP5Money"), 20714 * 1.15 + 5000);
+        // What was printed is what is stored.
+        QCOMPARE(scalar("select PP5Money from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble(), 20714 * 1.15 + 5000);
+        QCOMPARE(scalar("select Cost from T_Bill where BillCode = ?", {DemoBill}).toDouble(), bills()->number("Cost"));
+        QVERIFY(!charges()->isEditing() && !bills()->isEditing());
 
         exec("update FJCaption set GS05 = 'pc1+'");
         frmDM->tblFJCaption->refresh();
