@@ -1,5 +1,6 @@
 #include "ReportScript.h"
 #include "CnMoney.h"
+#include "Money.h"
 #include <QDate>
 #include <QDomNamedNodeMap>
 #include <QJsonArray>
@@ -89,12 +90,11 @@ QVector<double> ReportScriptObject::column(const QString &key) const
     return values;
 }
 
+// Added exactly, as the calculation adds the line amounts: a footer summing
+// TMoney prints the line total of the charge sheet's row 1.
 double ReportScriptObject::sum(const QString &key) const
 {
-    double total = 0;
-    for (double v : column(key))
-        total += v;
-    return total;
+    return ExactSum(column(key));
 }
 
 double ReportScriptObject::sumProduct(const QString &key1, const QString &key2) const

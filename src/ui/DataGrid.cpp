@@ -3,6 +3,7 @@
 #include "DropDownComboBox.h"
 #include "GridLayout.h"
 #include "Messages.h"
+#include "Money.h"
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
@@ -278,13 +279,16 @@ private:
         if (!ds || !ds->isActive() || g < 0)
             return 0;
         const int f = ds->fieldIndex(m_grid->fieldOfGrid(g));
-        double total = 0;
         if (f < 0)
-            return total;
+            return 0;
+        // Added exactly, as the calculation adds the line amounts: the
+        // footer of TMoney is the line total to the last digit.
         const int rows = ds->recordCount();
+        QVector<double> values;
+        values.reserve(rows);
         for (int r = 0; r < rows; ++r)
-            total += ds->value(r, f).toDouble();
-        return total;
+            values << ds->value(r, f).toDouble();
+        return ExactSum(values);
     }
 
     DataGrid *m_grid;

@@ -16,6 +16,8 @@ private slots:
     void tmoney_data();
     void tmoney();
     void tmoneyOfEmptyFields();
+    void exactSum_data();
+    void exactSum();
     void numberText_data();
     void numberText();
 };
@@ -61,6 +63,26 @@ void TestMoney::tmoneyOfEmptyFields()
     QVERIFY(TMoney(QVariant(), QVariant(3.0)).isNull());
     QVERIFY(TMoney(QVariant(12.5), QVariant()).isNull());
     QCOMPARE(exact(TMoney(QVariant(12.5), QVariant(3)).toDouble()), QString("37.5"));
+}
+
+// Footers add exactly: quantities keep every decimal, and line amounts add
+// up to the same double as the sum of their fixed-point units.
+void TestMoney::exactSum_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<double>("sum");
+    QTest::newRow("nothing") << QVector<double>{} << 0.0;
+    QTest::newRow("quantities of five decimals")
+        << QVector<double>{33.33333, 33.5} << 66.83333;
+    QTest::newRow("1000 amounts of 0.3") << QVector<double>(1000, TMoney(0.1, 3)) << 300.0;
+    QTest::newRow("11 half cents") << QVector<double>(11, TMoney(0.1, 0.05)) << 0.055;
+    QTest::newRow("signs") << QVector<double>{0.1, -0.3, 1e9} << 999999999.8;
+}
+
+void TestMoney::exactSum()
+{
+    QFETCH(QVector<double>, values);
+    QTEST(ExactSum(values), "sum");
 }
 
 void TestMoney::numberText_data()

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "Schema.h"
+#include "ShowReport.h"
 #include "TestEnv.h"
 #include "TfrmChoiceGoods.h"
 #include "TfrmDM.h"
@@ -23,6 +24,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -854,6 +857,62 @@ private slots:
         QCOMPARE(previews.size(), 1);
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, Icon::Error);
+    }
+
+    // One line total everywhere: the grid's footer, the charge sheet's row 1
+    // and the printed bill add the line amounts alike, however many lines
+    // and however their sum falls in binary.
+    void lineTotalIsOneNumberEverywhere_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("300 lines of 0.1 x 3") << 300 << 3.0;
+        QTest::newRow("11 lines of half a cent") << 11 << 0.05;
+    }
+
+    void lineTotalIsOneNumberEverywhere()
+    {
+        QFETCH(int, count);
+        QFETCH(double, amount);
+        open();
+        SetReportsFolder(qEnvironmentVariable("ZANTOR_PROGRAM_DIR") + "/Reports");
+        exec("delete from T_BillDetail");
+        for (int n = 0; n < count; ++n)
+            exec("insert into T_BillDetail (BillCode, GoodsName, OutPrice, Amount) values (?, ?, 0.1, ?)",
+                 {DemoBill, QStringLiteral("端子%1").arg(n + 1), amount});
+        QVERIFY(projects()->locate("MasterProjID", DemoProject));
+        QVERIFY(bills()->locate("BillCode", DemoBill));
+        lines()->refresh();
+        const QString pdf = m_folder->file("bill.pdf");
+        ModalHandler operatorHand([&](QWidget *window) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+                dialog->selectFile(pdf);
+                static_cast<QDialog *>(dialog)->accept();
+                return;
+            }
+            window->findChild<QAction *>("btnExportPdf")->trigger();
+            window->findChild<QAction *>("btnClose")->trigger();
+        });
+
+        Find<QAction>("mniBill01")->trigger();
+        SetReportsFolder(QString());
+
+        DataGrid *grid = Find<DataGrid>("dbgrdhBillDetail");
+        int amountColumn = -1;
+        for (int g = 0; g < grid->gridColumns().size(); ++g)
+            if (grid->gridColumns()[g].field == "TMoney")
+                amountColumn = g;
+        const QString footer = grid->footerText(amountColumn);
+        QCOMPARE(number("edtProjCost")->text(), footer);
+        QCOMPARE(QString::number(scalar("select ProjCost from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble(), 'f', 2),
+                 footer);
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"));
+        QVERIFY2(printed.contains(footer), qPrintable(footer));
+        QVERIFY(m_boxes->shown().isEmpty());
     }
 
     // The edit buttons of the customer and goods columns act only while the

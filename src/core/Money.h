@@ -1,5 +1,6 @@
 #pragma once
 #include <QVariant>
+#include <QVector>
 
 class DataSet;
 
@@ -23,6 +24,14 @@ QVariant TMoney(const QVariant &outPrice, const QVariant &amount);
 // T_BillDetail data set in the same fixed point, so the total is exact to
 // four decimals however many lines there are. Empty amounts count as 0.
 double SumTMoney(const DataSet &billDetail);
+
+// Numbers summed exactly: each taken as the decimal its shortest round-trip
+// text spells, added without rounding, and the total given as the nearest
+// double. Over line amounts (four decimals) this is SumTMoney's total to the
+// last bit, so every footer that adds up TMoney (the line grid's, the
+// reports') shows the line total the calculation stores in row 1; over
+// quantities of five decimals it drops none of them.
+double ExactSum(const QVector<double> &values);
 
 // Adds the calculated field TMoney to a T_BillDetail data set, so every
 // window, grid footer and report shows one rule.

@@ -1,6 +1,7 @@
 #include "Money.h"
 #include "DataSet.h"
 #include <algorithm>
+#include <numeric>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,12 +106,9 @@ bool TMoneyUnits(double outPrice, double amount, Int128 *units)
     return ToUnits(product, units);
 }
 
-// The double nearest to units x 10^Scale.
-double FromUnits(Int128 units)
+// The double nearest to units x 10^exponent.
+double FromDecimal(Int128 units, int exponent)
 {
-    constexpr Int128 exactInDouble = Int128(1) << 53;
-    if (Abs(units) <= exactInDouble)
-        return double(units) / 1e4; // both exact, so the quotient is correctly rounded
     char buf[48];
     char *end = buf + sizeof buf;
     char *p = end;
@@ -124,10 +122,19 @@ double FromUnits(Int128 units)
     const int n = int(end - p);
     char text[64];
     std::copy(p, end, text);
-    const int len = n + std::snprintf(text + n, sizeof text - n, "e%d", Scale);
+    const int len = n + std::snprintf(text + n, sizeof text - n, "e%d", exponent);
     double v = 0;
     std::from_chars(text, text + len, v);
     return v;
+}
+
+// The double nearest to units x 10^Scale.
+double FromUnits(Int128 units)
+{
+    constexpr Int128 exactInDouble = Int128(1) << 53;
+    if (Abs(units) <= exactInDouble)
+        return double(units) / 1e4; // both exact, so the quotient is correctly rounded
+    return FromDecimal(units, Scale);
 }
 
 bool IsEmpty(const QVariant &v) { return !v.isValid() || v.isNull(); }
@@ -168,6 +175,32 @@ double SumTMoney(const DataSet &billDetail)
         fallback += TMoney(price.toDouble(), amount.toDouble());
     }
     return FromUnits(total) + fallback;
+}
+
+double ExactSum(const QVector<double> &values)
+{
+    // Every value counted in units of the smallest exponent among them; a
+    // value that does not fit (no real column) makes the sum a plain one.
+    QVector<Decimal> decimals;
+    decimals.reserve(values.size());
+    int exponent = 0;
+    for (double v : values) {
+        if (!std::isfinite(v))
+            return std::accumulate(values.begin(), values.end(), 0.0);
+        decimals << DecimalOf(v);
+        if (decimals.last().digits != 0)
+            exponent = std::min(exponent, decimals.last().exponent);
+    }
+    Int128 total = 0;
+    for (const Decimal &d : qAsConst(decimals)) {
+        const int shift = d.exponent - exponent;
+        Int128 scaled;
+        if (d.digits != 0
+            && (shift > MaxPow10 || __builtin_mul_overflow(d.digits, Pow10(shift), &scaled)
+                || __builtin_add_overflow(total, scaled, &total)))
+            return std::accumulate(values.begin(), values.end(), 0.0);
+    }
+    return FromDecimal(total, exponent);
 }
 
 void AddTMoneyField(DataSet &billDetail)
