@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -267,12 +268,31 @@ protected:
             if (kind == FooterValue::None)
                 continue;
             p.setPen(palette().windowText().color());
-            const int align = kind == FooterValue::Sum ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignCenter);
-            p.drawText(cell.adjusted(4, 0, -5, 0), align, m_grid->footerText(g));
+            const QRect room = cell.adjusted(4, 0, -5, 0);
+            const QString text = m_grid->footerText(g);
+            if (kind == FooterValue::Sum) {
+                // A number never loses digits: its column is widened instead.
+                if (fontMetrics().horizontalAdvance(text) > room.width())
+                    widen(v, fontMetrics().horizontalAdvance(text) + 9);
+                p.drawText(room, Qt::AlignRight | Qt::AlignVCenter, text);
+            } else {
+                p.drawText(room, Qt::AlignCenter, fontMetrics().elidedText(text, Qt::ElideLeft, room.width()));
+            }
         }
     }
 
 private:
+    // Not while painting: the header lays out again, then the footer repaints.
+    void widen(int viewColumn, int width)
+    {
+        QPointer<DataGrid> grid(m_grid);
+        QTimer::singleShot(0, m_grid, [grid, viewColumn, width] {
+            if (grid && viewColumn < grid->horizontalHeader()->count()
+                && grid->horizontalHeader()->sectionSize(viewColumn) < width)
+                grid->setColumnWidth(viewColumn, width);
+        });
+    }
+
     double computeSum(int g) const
     {
         DataSet *ds = m_grid->dataSet();

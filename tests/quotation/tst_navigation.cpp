@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -913,6 +914,28 @@ private slots:
         const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"));
         QVERIFY2(printed.contains(footer), qPrintable(footer));
         QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // The footer shows every digit of a sum: a column too narrow for it widens.
+    void footerShowsTheWholeNumber()
+    {
+        open();
+        openDemoBill();
+        exec("update T_BillDetail set Amount = 33.33333 where BillCode = ? and GoodsName = ?",
+             {DemoBill, QStringLiteral("框架断路器")});
+        exec("update T_BillDetail set Amount = 0.5 where BillCode = ? and GoodsName <> ?",
+             {DemoBill, QStringLiteral("框架断路器")});
+        lines()->refresh();
+        DataGrid *grid = Find<DataGrid>("dbgrdhBillDetail");
+        int quantity = -1;
+        for (int g = 0; g < grid->gridColumns().size(); ++g)
+            if (grid->gridColumns()[g].field == "Amount")
+                quantity = g;
+        QCOMPARE(grid->footerText(quantity), QString("36.83333"));
+        frmNavigation->grab();
+        QTest::qWait(20);
+        const int width = grid->horizontalHeader()->sectionSize(grid->viewColumn(quantity));
+        QVERIFY2(width >= grid->fontMetrics().horizontalAdvance("36.83333") + 9, qPrintable(QString::number(width)));
     }
 
     // The edit buttons of the customer and goods columns act only while the
