@@ -208,11 +208,20 @@ bool TfrmGoods::CheckSave()
 
 // The goods are read again so the window shows what the database holds, and
 // the saved record stays current: found by its AutoCode, so neither a sorted
-// list nor goods another workstation added meanwhile can take its place.
+// list nor goods another workstation added meanwhile can take its place. A
+// record the list's filter (a search, a category) hides is shown all the
+// same: the filter goes, as the operator asked to see what was saved.
 void TfrmGoods::AfterPost()
 {
     const QVariant saved = dataSet()->value("AutoCode");
     dataSet()->refresh();
-    if (!dataSet()->locate("AutoCode", saved) && mode() == New)
+    if (dataSet()->locate("AutoCode", saved))
+        return;
+    if (dataSet()->filtered()) {
+        dataSet()->setFiltered(false);
+        if (dataSet()->locate("AutoCode", saved))
+            return;
+    }
+    if (mode() == New)
         dataSet()->last();
 }

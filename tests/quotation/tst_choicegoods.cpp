@@ -295,18 +295,32 @@ private slots:
         QVERIFY(!goods()->filtered());
     }
 
+    // The goods window shows the goods just saved, also when the list was
+    // searched for something else.
+    void newGoodsShowsInTheList_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("all goods") << QString();
+        QTest::newRow("searched for another name") << QStringLiteral("断路器");
+    }
+
     void newGoodsShowsInTheList()
     {
-        QString caption;
+        QFETCH(QString, search);
+        QString caption, shown;
         ModalHandler operatorPlays([&](QWidget *window) {
             if (window == frmGoods) {
                 caption = frmGoods->windowTitle();
                 goods()->setValue("Type", "0201");
                 goods()->setValue("Name", QStringLiteral("新货物"));
                 Find<QAbstractButton>(frmGoods, "btnSave")->click();
+                shown = Find<QLineEdit>(frmGoods, "edtName")->text();
                 return;
             }
+            if (!search.isEmpty())
+                box("edtName")->setText(search);
             Find<QPushButton>(frmChoiceGoods, "btnNew")->click();
+            QCOMPARE(shown, QStringLiteral("新货物"));
             choose(QStringLiteral("新货物"));
         });
         frmChoiceGoods->OpenFor();
