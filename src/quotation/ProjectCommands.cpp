@@ -59,6 +59,15 @@ void TfrmNavigation::btnSaveProjClick()
     SetProjectEditing(false);
 }
 
+void TfrmNavigation::btnCancelProjClick()
+{
+    if (!m_projectEditing)
+        return;
+    dbgrdhProjList->discardEdit();
+    m_projects->cancel();
+    SetProjectEditing(false);
+}
+
 // A project goes only once it is empty: its bills are the estimators' work
 // and are deleted one by one, knowingly.
 void TfrmNavigation::btnDelProjClick()

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
@@ -162,9 +163,12 @@ QWidget *TfrmNavigation::buildProjectColumn()
     btnNewProj = toolButton(tbrProj, "btnNewProj", QStringLiteral("新建"), &TfrmNavigation::btnNewProjClick);
     btnEditProj = toolButton(tbrProj, "btnEditProj", QStringLiteral("编辑"), &TfrmNavigation::btnEditProjClick);
     btnSaveProj = toolButton(tbrProj, "btnSaveProj", QStringLiteral("保存"), &TfrmNavigation::btnSaveProjClick);
+    btnCancelProj = toolButton(tbrProj, "btnCancelProj", QStringLiteral("取消"), &TfrmNavigation::btnCancelProjClick);
     btnDelProj = toolButton(tbrProj, "btnDelProj", QStringLiteral("删除"), &TfrmNavigation::btnDelProjClick);
     dbgrdhProjList = new DataGrid(projects);
     dbgrdhProjList->setObjectName("dbgrdhProjList");
+    // Escape closes an open cell first (the cell's own), then cancels.
+    dbgrdhProjList->installEventFilter(this);
     QVBoxLayout *layout = GroupLayout(projects);
     layout->addWidget(tbrProj);
     layout->addWidget(dbgrdhProjList, 1);
@@ -344,6 +348,7 @@ void TfrmNavigation::SetProjectEditing(bool editing)
     btnEditProj->setEnabled(!editing);
     btnDelProj->setEnabled(!editing);
     btnSaveProj->setEnabled(editing);
+    btnCancelProj->setEnabled(editing);
     dbgrdhProjList->setReadOnly(!editing);
     applyLocks();
 }
@@ -358,6 +363,16 @@ void TfrmNavigation::applyLocks()
 }
 
 // --- showing and closing ----------------------------------------------------
+
+bool TfrmNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgrdhProjList && event->type() == QEvent::KeyPress && m_projectEditing
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        Messages::RunReported([this] { btnCancelProjClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 // The captions are read once: a change made in the charge settings shows at
 // the next start, while the formulas themselves are read at each calculation.

@@ -58,6 +58,9 @@ public:
     void btnNewProjClick();
     void btnEditProjClick();
     void btnSaveProjClick();
+    // Leaves project editing without storing: a new project goes, an
+    // edited one shows what is stored. Also Escape in the project list.
+    void btnCancelProjClick();
     void btnDelProjClick();
 
     // Bill toolbar.
@@ -90,6 +93,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using Handler = void (TfrmNavigation::*)();
@@ -131,6 +135,7 @@ private:
     QToolButton *btnNewProj;
     QToolButton *btnEditProj;
     QToolButton *btnSaveProj;
+    QToolButton *btnCancelProj;
     QToolButton *btnDelProj;
     DataGrid *dbgrdhProjList;
 

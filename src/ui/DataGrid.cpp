@@ -923,6 +923,14 @@ void DataGrid::commitEdit()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void DataGrid::discardEdit()
+{
+    QWidget *editor = indexWidget(currentIndex());
+    if (state() != QAbstractItemView::EditingState || !editor)
+        return;
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DataGrid::clearRowSelection()
 {
     if (!selectionModel())

@@ -101,6 +101,8 @@ public:
 
     // Stores what is typed in an open cell editor into the record.
     void commitEdit();
+    // Closes an open cell editor, dropping what it holds.
+    void discardEdit();
     // Drops a selection of several rows; the current row stays selected.
     void clearRowSelection();
 

@@ -574,6 +574,49 @@ private slots:
                  QStringLiteral("滨江花园住宅小区10kV配电工程"));
     }
 
+    // Project editing can be left without a name: by "取消" or by Escape in
+    // the project list, with what was typed dropped.
+    void projectNewOrEditCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("new, 取消") << true << false;
+        QTest::newRow("new, Escape") << true << true;
+        QTest::newRow("edit, Escape") << false << true;
+    }
+
+    void projectNewOrEditCanBeCancelled()
+    {
+        QFETCH(bool, isNew);
+        QFETCH(bool, escape);
+        open();
+        chooseCategory(isNew ? "0102" : QString());
+        if (!isNew)
+            QVERIFY(projects()->locate("MasterProjID", DemoProject));
+        click(isNew ? "btnNewProj" : "btnEditProj");
+        QVERIFY(button("btnCancelProj")->isEnabled());
+        auto *grid = Find<DataGrid>("dbgrdhProjList");
+        const int name = grid->dataModel()->columnOf("MasterProjName");
+        grid->setCurrentIndex(grid->model()->index(projects()->recNo(), name));
+        grid->edit(grid->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("不要的名称"));
+        if (escape) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QTest::keyClick(grid, Qt::Key_Escape);
+        } else {
+            click("btnCancelProj");
+        }
+        QVERIFY(!frmNavigation->IsProjectEditing());
+        QVERIFY(!projects()->isEditing());
+        QVERIFY(grid->isReadOnly());
+        QVERIFY(!button("btnCancelProj")->isEnabled());
+        QCOMPARE(count("T_Proj"), 1);
+        QCOMPARE(count("T_Proj", "MasterProjName = ?", {QStringLiteral("不要的名称")}), 0);
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
     void projectDelete_data()
     {
         QTest::addColumn<QString>("project");
