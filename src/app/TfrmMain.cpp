@@ -25,6 +25,7 @@
 #include "UnitRWini.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -269,8 +270,31 @@ void TfrmMain::FormShow()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (!LeaveEdits()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     EndProgram();
+}
+
+// Nothing typed is lost without a question.
+bool TfrmMain::LeaveEdits()
+{
+    bool leave = true;
+    Messages::RunReported([&] { leave = !frmNavigation || frmNavigation->CanLeave(); });
+    return leave;
+}
+
+// The windows the previous operator opened go with them; the workspace,
+// which every operator has, stays.
+void TfrmMain::CloseOperatorWindows()
+{
+    for (QMdiSubWindow *frame : m_mdiArea->subWindowList()) {
+        if (frmNavigation && frame->widget() == frmNavigation)
+            continue;
+        delete frame;
+    }
 }
 
 // --- commands ---------------------------------------------------------------
@@ -291,6 +315,9 @@ void TfrmMain::mniOperatorMngClick()
 
 void TfrmMain::mniChangeOperatorClick()
 {
+    if (!LeaveEdits())
+        return;
+    CloseOperatorWindows();
     hide();
     frmLogin->show();
 }
@@ -304,6 +331,8 @@ void TfrmMain::mniConnSetClick()
 
 void TfrmMain::mniQuitClick()
 {
+    if (!LeaveEdits())
+        return;
     EndProgram();
 }
 

@@ -77,6 +77,8 @@ private:
     void buildStatusBar();
     void FormShow();
     void updateClock();
+    bool LeaveEdits();
+    void CloseOperatorWindows();
 
     QMdiArea *m_mdiArea;
     QToolBar *tbrMain;

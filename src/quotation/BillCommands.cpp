@@ -162,6 +162,35 @@ void TfrmNavigation::btnCancelClick()
     SetDefault();
 }
 
+bool TfrmNavigation::CanLeave()
+{
+    if (m_projectEditing) {
+        const QString name = m_projects->text(QStringLiteral("MasterProjName")).trimmed();
+        const int answer = Messages::askSave(name.isEmpty() ? QStringLiteral("新工程") : QStringLiteral("工程“%1”").arg(name));
+        if (answer == Messages::Cancel)
+            return false;
+        if (answer == Messages::Save)
+            btnSaveProjClick();
+        else
+            btnCancelProjClick();
+        if (m_projectEditing)
+            return false;
+    }
+    if (m_editState) {
+        const QString name = m_bills->text(QStringLiteral("ProjName")).trimmed();
+        const int answer = Messages::askSave(QStringLiteral("项目“%1”").arg(name.isEmpty() ? m_bills->text(QStringLiteral("BillCode")) : name));
+        if (answer == Messages::Cancel)
+            return false;
+        if (answer == Messages::Save)
+            btnSaveClick();
+        else
+            btnCancelClick();
+        if (m_editState)
+            return false;
+    }
+    return true;
+}
+
 void TfrmNavigation::btnAddRowClick()
 {
     if (!HasBill())

@@ -48,6 +48,11 @@ public:
     // behind stay for the next calculation.
     QJSEngine ScriptControl1;
 
+    // Before the program ends or the operator changes: a bill or project in
+    // edit is saved, dropped or kept as the operator answers
+    // ("是否保存对……的修改？"). False when it stays in edit.
+    bool CanLeave();
+
     void SetDefault(); // bill browse state
     void SetNew();     // bill edit state
     bool IsEditState() const { return m_editState; }

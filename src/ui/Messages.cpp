@@ -28,6 +28,8 @@ const struct { Button ours; QMessageBox::StandardButton qt; } ButtonMap[] = {
     {Cancel, QMessageBox::Cancel},
     {Yes, QMessageBox::Yes},
     {No, QMessageBox::No},
+    {Save, QMessageBox::Save},
+    {Discard, QMessageBox::Discard},
 };
 
 QMessageBox::StandardButtons boxButtons(int buttons)
@@ -70,6 +72,10 @@ int show(Icon icon, const QString &caption, const QString &text, int buttons, in
     }
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), QApplication::activeWindow());
     box.setDefaultButton(boxButton(defaultButton));
+    if (QAbstractButton *save = box.button(QMessageBox::Save))
+        save->setText(QStringLiteral("保存"));
+    if (QAbstractButton *discard = box.button(QMessageBox::Discard))
+        discard->setText(QStringLiteral("不保存"));
     return ourButton(box.exec(), buttons);
 }
 

@@ -10,7 +10,7 @@ class QWidget;
 namespace Messages {
 
 enum class Icon { Information, Warning, Error, Question };
-enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Save = 0x10, Discard = 0x20 };
 
 // Shows a box and returns the button pressed.
 int show(Icon icon, const QString &caption, const QString &text,
@@ -23,6 +23,11 @@ inline void warning(const QString &caption, const QString &text) { show(Icon::Wa
 inline bool confirm(const QString &caption, const QString &text, int defaultButton = Ok)
 { return show(Icon::Warning, caption, text, Ok | Cancel, defaultButton) == Ok; }
 
+// Asked before an edit would be left: "是否保存对" + what + "的修改？" with
+// "保存" (Save), "不保存" (Discard) and "取消" (Cancel, the answer of Escape).
+inline int askSave(const QString &what)
+{ return show(Icon::Question, QStringLiteral("提示"), QStringLiteral("是否保存对%1的修改？").arg(what),
+              Save | Discard | Cancel, Save); }
 // The application's default error box for an error a command did not handle.
 void defaultError(const QString &text);
 // Runs a command of the operator. An error it does not handle shows the

@@ -380,6 +380,18 @@ void RecordWindow::showEvent(QShowEvent *event)
         Messages::RunReported([this] { FormShow(); });
 }
 
+void RecordWindow::reject()
+{
+    if (m_editState && m_ds->isEditing()) {
+        const int answer = Messages::askSave(QStringLiteral("“%1”").arg(windowTitle()));
+        if (answer == Messages::Cancel)
+            return;
+        if (answer == Messages::Save && (!Messages::RunReported([this] { btnSaveClick(); }) || m_editState))
+            return;
+    }
+    QDialog::reject();
+}
+
 void RecordWindow::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);

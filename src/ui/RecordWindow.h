@@ -129,6 +129,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Closing (the frame, Escape, "退出") while a record is in edit asks
+    // whether to save it first; "取消" keeps the window open.
+    void reject() override;
 
 private:
     struct Button {

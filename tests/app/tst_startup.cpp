@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -492,6 +494,60 @@ private slots:
             frmMain->close();
         QVERIFY(ProgramEnding());
         QVERIFY(!frmMain->isVisible());
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // Leaving the program or the operator with a bill in edit asks first:
+    // "取消" keeps everything as it was; "保存" stores the bill and goes on.
+    void leavingAsksToSaveTheBill_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quit") << "mniQuit";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("change operator") << "mniChangeOperator";
+    }
+
+    void leavingAsksToSaveTheBill()
+    {
+        QFETCH(QString, how);
+        QVERIFY(start());
+        TypeLogin("admin", "admin");
+        QVERIFY(frmDM->tblT_Bill->locate("BillCode", "PQ-2026-12-01-0001"));
+        Find<QAbstractButton>(frmNavigation, "btnEdit")->click();
+        frmDM->tblT_Bill->setValue("ProjName", QStringLiteral("改过的名称"));
+        const auto leave = [&] {
+            if (how == "close")
+                frmMain->close();
+            else
+                Find<QAction>(frmMain, qPrintable(how))->trigger();
+        };
+        m_boxes->answer(Messages::Cancel);
+        leave();
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("是否保存对项目“改过的名称”的修改？")});
+        QVERIFY(!ProgramEnding());
+        QVERIFY(frmMain->isVisible());
+        QVERIFY(frmNavigation->IsEditState());
+
+        m_boxes->answer(Messages::Save);
+        leave();
+        QCOMPARE(m_boxes->shown().size(), 2);
+        QVERIFY(!frmMain->isVisible());
+        QCOMPARE(frmDM->qryAll().scalar("select ProjName from T_Bill where BillCode = 'PQ-2026-12-01-0001'").toString(),
+                 QStringLiteral("改过的名称"));
+    }
+
+    // A new operator finds none of the previous operator's windows open.
+    void changingOperatorClosesTheirWindows()
+    {
+        QVERIFY(start());
+        TypeLogin("admin", "admin");
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QVERIFY(frmFieldShow);
+        Find<QAction>(frmMain, "mniChangeOperator")->trigger();
+        QVERIFY(!frmFieldShow);
+        QCOMPARE(frmMain->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(frmMain->mdiArea()->subWindowList().first()->widget(), static_cast<QWidget *>(frmNavigation));
+        QVERIFY(frmLogin->isVisible());
         QVERIFY(m_boxes->shown().isEmpty());
     }
 };

@@ -232,10 +232,18 @@ private slots:
         button(qPrintable(command))->click();
         type("edtType", "0301");
         type("edtName", QStringLiteral("不要的"));
-        if (byClosing)
+        if (byClosing) {
+            m_boxes->answer(Messages::Discard);
             frmGoods->close();
-        else
+            QCOMPARE(m_boxes->shown().size(), 1);
+            QCOMPARE(m_boxes->shown().first().text,
+                     QStringLiteral("是否保存对“%1”的修改？").arg(command == "btnNew" ? QStringLiteral("新增货物资料")
+                                                                                 : QStringLiteral("编辑货物资料")));
+            QCOMPARE(m_boxes->shown().first().buttons, Messages::Save | Messages::Discard | Messages::Cancel);
+            m_boxes->clear();
+        } else {
             button("btnCancel")->click();
+        }
 
         QCOMPARE(stored(), Fixture);
         QCOMPARE(goods()->state(), DataSet::Browse);
@@ -245,6 +253,27 @@ private slots:
         QCOMPARE(state(), QString("browse"));
         QCOMPARE(frmGoods->windowTitle(), BrowseCaption);
         QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // Closing with a record in edit asks first: "取消" keeps the window and
+    // what was typed, "保存" stores it and closes.
+    void closingAsksToSave()
+    {
+        show();
+        button("btnNew")->click();
+        type("edtType", "0301");
+        type("edtName", QStringLiteral("要的"));
+        m_boxes->answer(Messages::Cancel);
+        frmGoods->close();
+        QVERIFY(frmGoods->isVisible());
+        QCOMPARE(state(), QString("edit"));
+        QCOMPARE(box("edtName")->text(), QStringLiteral("要的"));
+
+        m_boxes->answer(Messages::Save);
+        QTest::keyClick(frmGoods, Qt::Key_Escape);
+        QVERIFY(!frmGoods->isVisible());
+        QCOMPARE(stored().last(), QStringLiteral("0301||要的"));
+        QCOMPARE(m_boxes->shown().size(), 2);
     }
 
     void saveRules_data()
