@@ -278,7 +278,9 @@ private slots:
         QVERIFY(!autoCode()->isVisible());
         QVERIFY(box("edtCode")->isReadOnly());
         type(box("edtName"), QStringLiteral("改名后的客户"));
-        frmCout->close(); // by its frame: the edit is dropped
+        m_boxes->answer(Messages::Discard);
+        frmCout->close(); // by its frame, "不保存": the edit is dropped
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("是否保存对“编辑往来资料”的修改？")});
         QCOMPARE(frmDM->qryAll().scalar("select Name from T_Cout").toString(), QStringLiteral("客户WL-00001"));
         QCOMPARE(contacts()->state(), DataSet::Browse);
     }
@@ -296,7 +298,9 @@ private slots:
         QVERIFY(box("edtCode")->isReadOnly());
         QCOMPARE(frmCout->focusWidget(), box("edtName"));
         autoCode()->click();
+        m_boxes->answer(Messages::Discard);
         frmCout->close();
+        QVERIFY(!frmCout->isVisible());
         QVERIFY(autoCode()->isChecked());
     }
 
