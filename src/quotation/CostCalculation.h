@@ -21,7 +21,8 @@ class QJSEngine;
 // "pcj=<value>;" for every earlier row j, then the row's formula. The result
 // is set into the row's field and read back, and the number text of the
 // value read back is what later rows see. Nothing is rounded and nothing is
-// posted: both records are left in edit with the new values pending.
+// posted: both records are left in edit with the new values pending; the
+// workspace stores them at once in browse, or with its "保存&S" in edit.
 //
 // Failures throw AppError, leaving what was set before them:
 // - no current bill or no formula record, or an empty rate: before anything
