@@ -54,6 +54,8 @@ QList<QAction *> AddPrintEntries(QMenu *menu, const char *namePrefix, const QStr
         auto *action = new QAction(captions[n - 1], menu);
         action->setObjectName(key(namePrefix, n));
         action->setSeparator(captions[n - 1] == QLatin1String("-"));
+        // An entry without a caption would preview a blank line of the menu.
+        action->setVisible(!captions[n - 1].trimmed().isEmpty());
         QObject::connect(action, &QAction::triggered, menu, [chosen, n] { chosen(n); });
         menu->addAction(action);
         entries << action;

@@ -19,6 +19,7 @@ void WritePrintMenus(const QStringList &captions);
 // Appends one entry per caption to the menu, named prefix01, prefix02, …;
 // triggering entry n calls chosen(n), so entry n always prints template n,
 // whatever its caption. A caption "-" makes its entry a separator line,
-// which stays in the menu but cannot be chosen.
+// which stays in the menu but cannot be chosen; an entry without a caption
+// is kept but not shown.
 QList<QAction *> AddPrintEntries(QMenu *menu, const char *namePrefix, const QStringList &captions,
                                  const std::function<void(int entry)> &chosen);

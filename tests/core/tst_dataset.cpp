@@ -27,6 +27,7 @@ private slots:
     void masterDetail();
     void filterWithCalculatedField();
     void sortBy();
+    void sortKeepsLoadOrderOfCaseTies();
     void refreshKeepsCurrent();
     void scratchQuery();
 
@@ -447,6 +448,25 @@ void TestDataSet::sortBy()
     ds.sortBy(QString());
     QCOMPARE(column(ds, "Goods"), QStringList({"apple", "banana", "cherry", "Date", "elder"}));
     QCOMPARE(ds.text("Goods"), QString("banana"));
+}
+
+// Texts that differ only in letter case sort as equal, and equal texts keep
+// the order they were loaded in, whichever way round the column is sorted.
+void TestDataSet::sortKeepsLoadOrderOfCaseTies()
+{
+    const QString line = "insert into Line (Goods) values (?)";
+    for (const char *goods : {"Apple", "BANANA", "APPLE", "Banana", "aPPLE"})
+        exec(line, {goods});
+    DataSet ds(m_db, "Line");
+    ds.open();
+    ds.sortBy("Goods");
+    QCOMPARE(column(ds, "Goods"),
+             QStringList({"apple", "Apple", "APPLE", "aPPLE", "banana", "BANANA", "Banana", "cherry"}));
+    ds.sortBy("Goods", Qt::DescendingOrder);
+    QCOMPARE(column(ds, "Goods"),
+             QStringList({"cherry", "banana", "BANANA", "Banana", "apple", "Apple", "APPLE", "aPPLE"}));
+    ds.sortBy("Goods");
+    QCOMPARE(column(ds, "Goods").first(), QString("apple"));
 }
 
 void TestDataSet::refreshKeepsCurrent()

@@ -10,6 +10,7 @@ class TestUnitRWini : public QObject {
 private slots:
     void readsWithoutRegardToCase_data();
     void readsWithoutRegardToCase();
+    void longValueReadsBackAs2047Characters();
     void writeKeepsEveryOtherLine();
     void writeCreatesFileOwnerOnly();
     void refusedWriteRaises();
@@ -41,6 +42,20 @@ void TestUnitRWini::readsWithoutRegardToCase()
     folder.writeConfig("[Connection]\r\nData Source = srv:5433\r\n\r\n[CONNECTMODE]\r\nconnectmode=SQL\r\n"
                        "[PBillMenu]\r\nBill01=报价单,Rpt_01\r\n");
     QCOMPARE(ConfigIni().read(section, key), expected);
+}
+
+// A value is read as at most 2,047 characters (not bytes), whether the
+// file was written by hand or by the program.
+void TestUnitRWini::longValueReadsBackAs2047Characters()
+{
+    TestFolder folder;
+    const QString value = QString(1500, QChar(0x4EF7)) + QString(1500, 'x'); // 价…x…
+    folder.writeConfig("[PBillMenu]\r\nBill01=" + value + "\r\n[PrintMenu]\r\nYeWu01=ok\r\n");
+    QCOMPARE(ConfigIni().read("PBillMenu", "Bill01"), value.left(2047));
+    QCOMPARE(ConfigIni().read("PrintMenu", "YeWu01"), QString("ok"));
+    ConfigIni().write("PrintMenu", "CaiWu01", QString(2048, 'y'));
+    QCOMPARE(ConfigIni().read("PrintMenu", "CaiWu01"), QString(2047, 'y'));
+    QCOMPARE(ConfigIni().read("PBillMenu", "Bill01").size(), 2047);
 }
 
 void TestUnitRWini::writeKeepsEveryOtherLine()

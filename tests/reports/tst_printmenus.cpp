@@ -120,20 +120,24 @@ void TestPrintMenus::cancelWritesNothing()
     QCOMPARE(ConfigText(folder), QString("[PBillMenu]\nBill05=原样\n"));
 }
 
-// Entry n prints template n whatever its caption: an empty caption is still
-// an entry, "-" is a separator line that stays in its place.
+// Entry n prints template n whatever its caption: an entry without a caption
+// keeps its number but is not shown, "-" is a separator line that stays in
+// its place.
 void TestPrintMenus::entriesPrintTheirOwnNumber()
 {
     QMenu menu;
     QList<int> chosen;
     const QList<QAction *> entries =
-        AddPrintEntries(&menu, "mniBill", {"报价单", "-", "", "材料清单"}, [&](int n) { chosen << n; });
-    QCOMPARE(entries.size(), 4);
+        AddPrintEntries(&menu, "mniBill", {"报价单", "-", "", "材料清单", " "}, [&](int n) { chosen << n; });
+    QCOMPARE(entries.size(), 5);
     QCOMPARE(menu.actions(), entries);
     QCOMPARE(entries[1]->objectName(), QString("mniBill02"));
     QVERIFY(entries[1]->isSeparator());
     QVERIFY(!entries[2]->isSeparator());
     QCOMPARE(entries[2]->text(), QString());
+    QCOMPARE(entries[3]->objectName(), QString("mniBill04"));
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(entries[i]->isVisible(), i != 2 && i != 4);
     entries[2]->trigger();
     entries[3]->trigger();
     QCOMPARE(chosen, QList<int>({3, 4}));

@@ -45,6 +45,13 @@ Printed PrintToPdf(const QString &templateName, const QString &pdf)
     return printed;
 }
 
+// Every word of every page with its box, without the document's dates: two
+// exports a moment apart differ in their creation time.
+QString PdfPages(const QString &pdf)
+{
+    return PdfText(pdf, {"-bbox"}).remove(QRegularExpression("<meta name=\"\\w*Date\" content=\"[^\"]*\"/>"));
+}
+
 QString Money(double v)
 {
     return QString::number(v, 'f', 2);
@@ -166,9 +173,11 @@ void TestShowReport::exportsTheSamePagesEachTime()
     preview.setReport(frxReport1().content().documentElement());
     QVERIFY(preview.exportPdf(demo.folder().file("first.pdf")));
     QVERIFY(preview.exportPdf(demo.folder().file("second.pdf")));
-    const QString first = PdfText(demo.folder().file("first.pdf"), {"-bbox"});
+    const QString first = PdfPages(demo.folder().file("first.pdf"));
     QVERIFY(first.contains("框架断路器"));
-    QCOMPARE(PdfText(demo.folder().file("second.pdf"), {"-bbox"}), first);
+    QVERIFY(PdfText(demo.folder().file("first.pdf"), {"-bbox"}).contains("CreationDate"));
+    QVERIFY(!first.contains("CreationDate"));
+    QCOMPARE(PdfPages(demo.folder().file("second.pdf")), first);
 }
 
 // KReport measures a landscape page as if upright; the rows past the foot
