@@ -4,12 +4,9 @@
 #include "DataSet.h"
 #include "Money.h"
 #include "NumberText.h"
+#include "ScriptWatchdog.h"
 #include <QJSEngine>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -32,51 +29,16 @@ QString RatePrefix(const DataSet &charges)
     return QStringLiteral("var ") + assignments.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
-// A formula is the user's own script: one that never ends ("while(1){}")
-// must not freeze the program. The engine is interrupted from another thread
-// once the time is up, and the evaluation returns an error.
-class FormulaWatchdog {
-public:
-    explicit FormulaWatchdog(QJSEngine &engine)
-        : m_thread([this, &engine] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::milliseconds(FormulaTimeLimitMs), [this] { return m_finished; })) {
-                  m_fired = true;
-                  engine.setInterrupted(true);
-              }
-          })
-    {
-    }
-    ~FormulaWatchdog() { stop(); }
-    // True when the time ran out.
-    bool stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_fired;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_fired = false;
-    std::thread m_thread;
-};
-
 double Evaluate(QJSEngine &engine, const ChargeRow &row, const QString &formula, const QString &text,
                 QStringList *evaluated)
 {
     if (evaluated)
         *evaluated << text;
-    FormulaWatchdog watchdog(engine);
+    ScriptWatchdog watchdog(FormulaTimeLimitMs);
+    watchdog.arm(engine);
     const QJSValue result = engine.evaluate(text);
-    if (watchdog.stop()) {
+    watchdog.disarm();
+    if (watchdog.fired()) {
         engine.setInterrupted(false);
         throw AppError(QStringLiteral("第(%1)行公式“%2”的计算超过%3秒仍未结束，已中止。")
                            .arg(row.number)

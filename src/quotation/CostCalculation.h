@@ -1,4 +1,5 @@
 #pragma once
+#include "ScriptWatchdog.h"
 #include <QStringList>
 
 class DataSet;
@@ -35,7 +36,7 @@ class QJSEngine;
 //
 // evaluated, when given, receives every text handed to the engine, in order
 // (the failing one last).
-constexpr int FormulaTimeLimitMs = 3000;
+constexpr int FormulaTimeLimitMs = ScriptTimeLimitMs;
 
 void CalculateCost(QJSEngine &engine, DataSet &bill, DataSet &charges, const DataSet &lines,
                    const DataSet &formulas, QStringList *evaluated = nullptr);

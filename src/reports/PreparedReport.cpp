@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -55,6 +56,41 @@ void drawUnshaped(ORODocument *document)
     }
 }
 
+// KReport stops the operator with a message box of its own when the engine
+// gives back an error our guard of the expression could not catch: only an
+// expression the watchdog interrupted does that. While a report is prepared
+// such a box is closed before it reaches the screen, and the script object
+// records the failure for our own message.
+class EngineBoxes : public QObject {
+public:
+    explicit EngineBoxes(ReportScriptObject *script) : m_script(script) { QCoreApplication::instance()->installEventFilter(this); }
+    ~EngineBoxes() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && box->isWindow()) {
+                box->setAttribute(Qt::WA_DontShowOnScreen);
+                QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+                m_script->settleTimeout();
+            }
+        }
+        return false;
+    }
+
+private:
+    ReportScriptObject *m_script;
+};
+
+QString templateName(const QDomElement &content, const QString &name)
+{
+    if (!name.isEmpty())
+        return name;
+    const QString title = content.firstChildElement(QStringLiteral("report:title")).text();
+    return title.isEmpty() ? QStringLiteral("未命名") : title;
+}
+
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 void quietFilter(QLoggingCategory *category)
@@ -77,7 +113,8 @@ void QuietReportEngine()
     Q_UNUSED(installed)
 }
 
-PreparedReport::PreparedReport(const QDomElement &content, std::shared_ptr<const ReportSnapshot> data)
+PreparedReport::PreparedReport(const QDomElement &content, std::shared_ptr<const ReportSnapshot> data,
+                               const QString &name)
     : m_scripts(std::make_unique<ReportScriptSource>())
 {
     QuietReportEngine();
@@ -89,7 +126,7 @@ PreparedReport::PreparedReport(const QDomElement &content, std::shared_ptr<const
         m_engine = std::make_unique<KReportPreRenderer>(EmptyReportTemplate().documentElement());
     }
     auto cursor = std::make_shared<ReportCursor>();
-    m_script = std::make_unique<ReportScriptObject>(data, cursor);
+    m_script = std::make_unique<ReportScriptObject>(data, cursor, templateName(content, name));
     // Without a parent the script engine would take the object as its own
     // and delete it with itself at the end of the preparation.
     QQmlEngine::setObjectOwnership(m_script.get(), QQmlEngine::CppOwnership);
@@ -97,7 +134,11 @@ PreparedReport::PreparedReport(const QDomElement &content, std::shared_ptr<const
     m_engine->setScriptSource(m_scripts.get());
     m_engine->registerScriptObject(m_script.get(), QLatin1String(ReportScriptName));
     m_engine->setName(QStringLiteral("report"));
-    m_engine->generateDocument();
+    {
+        EngineBoxes boxes(m_script.get());
+        m_engine->generateDocument();
+    }
+    m_script->settleTimeout();
     m_errors << m_script->errors();
     if (!document()) {
         // Nothing to show would leave the preview without pages to hold on to.
@@ -137,17 +178,19 @@ bool PreparedReport::render(QPrinter *printer)
     return renderer->render(context, document());
 }
 
-bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path)
+bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path,
+                     const QString &name)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    PreparedReport report(content, data);
+    PreparedReport report(content, data, name);
     return report.render(&printer) && QFileInfo(path).size() > 0;
 }
 
-bool PrintReport(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, QPrinter *printer)
+bool PrintReport(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, QPrinter *printer,
+                 const QString &name)
 {
-    PreparedReport report(content, data);
+    PreparedReport report(content, data, name);
     return report.render(printer);
 }

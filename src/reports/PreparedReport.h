@@ -11,10 +11,13 @@ class ReportScriptObject;
 class ReportScriptSource;
 
 // A template prepared into pages from a snapshot of the data. The pages
-// belong to this object; a view showing them must not outlive it.
+// belong to this object; a view showing them must not outlive it. name (the
+// template's file name) names the template in messages; without one, its
+// title does.
 class PreparedReport {
 public:
-    PreparedReport(const QDomElement &content, std::shared_ptr<const ReportSnapshot> data);
+    PreparedReport(const QDomElement &content, std::shared_ptr<const ReportSnapshot> data,
+                   const QString &name = QString());
     ~PreparedReport();
     PreparedReport(const PreparedReport &) = delete;
     PreparedReport &operator=(const PreparedReport &) = delete;
@@ -43,5 +46,7 @@ private:
 void QuietReportEngine();
 
 // Prepared anew from the snapshot and drawn: a PDF file, or the printer.
-bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path);
-bool PrintReport(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, QPrinter *printer);
+bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path,
+                     const QString &name = QString());
+bool PrintReport(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, QPrinter *printer,
+                 const QString &name = QString());

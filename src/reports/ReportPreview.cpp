@@ -66,12 +66,13 @@ QAction *ReportPreview::addCommand(const char *name, const QString &caption, con
     return action;
 }
 
-void ReportPreview::setReport(const QDomElement &content)
+void ReportPreview::setReport(const QDomElement &content, const QString &name)
 {
+    m_name = name;
     m_content = QDomDocument();
     m_content.appendChild(m_content.importNode(content, true));
     m_data = ReportSnapshot::take(m_content.documentElement());
-    auto prepared = std::make_unique<PreparedReport>(m_content.documentElement(), m_data);
+    auto prepared = std::make_unique<PreparedReport>(m_content.documentElement(), m_data, m_name);
     // The view lets go of the old pages before they are freed.
     m_view->setDocument(prepared->document());
     m_prepared = std::move(prepared);
@@ -154,7 +155,7 @@ void ReportPreview::fitWidth()
 
 bool ReportPreview::exportPdf(const QString &path)
 {
-    return m_data && ExportReportPdf(m_content.documentElement(), m_data, path);
+    return m_data && ExportReportPdf(m_content.documentElement(), m_data, path, m_name);
 }
 
 void ReportPreview::btnExportPdfClick()
@@ -183,6 +184,6 @@ void ReportPreview::btnPrintClick()
     dialog.setObjectName("dlgPrint");
     if (ShowModal(&dialog) != QDialog::Accepted)
         return;
-    if (!PrintReport(m_content.documentElement(), m_data, &printer))
+    if (!PrintReport(m_content.documentElement(), m_data, &printer, m_name))
         Messages::error(QStringLiteral("错误"), QStringLiteral("打印失败。"));
 }

@@ -21,8 +21,8 @@ public:
 
     // Reads the data sets as they stand, prepares the template and shows its
     // first page. Failed expressions are reported in one error box; the
-    // pages are shown all the same.
-    void setReport(const QDomElement &content);
+    // pages are shown all the same. name is the template's file name.
+    void setReport(const QDomElement &content, const QString &name = QString());
 
     int pageCount() const;
     int currentPage() const; // from 1
@@ -51,6 +51,7 @@ private:
     KReportView *m_view;
     QLabel *lblPage;
     QDomDocument m_content;
+    QString m_name;
     std::shared_ptr<const ReportSnapshot> m_data;
     std::unique_ptr<PreparedReport> m_prepared;
     double m_zoom = 1.0;

@@ -3,6 +3,7 @@
 #include "Money.h"
 #include <QDate>
 #include <QDomNamedNodeMap>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -46,7 +47,8 @@ QString guarded(const QString &item, const QString &expression)
     QString records;
     for (const QString &set : ReferencedSets(expression))
         records += QStringLiteral("var %1=%2.record(\"%1\");").arg(set, QLatin1String(ReportScriptName));
-    return QStringLiteral("=(function(){try{%1return eval(%2);}catch(e){%3.fail(%4,String(e));return \"\";}})()")
+    return QStringLiteral("=(function(){if(!%3.begin(%4))return \"\";"
+                          "try{%1return eval(%2);}catch(e){%3.fail(%4,String(e));return \"\";}finally{%3.end();}})()")
         .arg(records, quoted(canonicalCalls(expression)), QLatin1String(ReportScriptName), quoted(item));
 }
 
@@ -69,8 +71,9 @@ QVariant frxReport1UserFunction(const QString &name, const QVariantList &params)
 }
 
 ReportScriptObject::ReportScriptObject(std::shared_ptr<const ReportSnapshot> data,
-                                       std::shared_ptr<const ReportCursor> cursor, QObject *parent)
-    : QObject(parent), m_data(std::move(data)), m_cursor(std::move(cursor))
+                                       std::shared_ptr<const ReportCursor> cursor, const QString &templateName,
+                                       QObject *parent)
+    : QObject(parent), m_data(std::move(data)), m_cursor(std::move(cursor)), m_templateName(templateName)
 {
 }
 
@@ -138,6 +141,39 @@ void ReportScriptObject::fail(const QString &item, const QString &message)
     const QString line = item.isEmpty() ? message : item + QStringLiteral("：") + message;
     if (!m_errors.contains(line))
         m_errors << line;
+}
+
+bool ReportScriptObject::begin(const QString &item)
+{
+    if (m_stopped)
+        return false;
+    // The engine is the one this object was handed to, made by the report
+    // engine for each preparation.
+    if (!m_engine)
+        m_engine = qjsEngine(this);
+    if (!m_engine)
+        return true;
+    m_item = item;
+    m_watchdog.arm(*m_engine);
+    return true;
+}
+
+void ReportScriptObject::end()
+{
+    m_watchdog.disarm();
+}
+
+void ReportScriptObject::settleTimeout()
+{
+    if (!m_watchdog.fired() || m_stopped)
+        return;
+    m_stopped = true;
+    m_watchdog.disarm();
+    if (m_engine)
+        m_engine->setInterrupted(false);
+    m_errors << QStringLiteral("报表“%1”中“%2”的表达式计算超过%3秒仍未结束，已中止。")
+                    .arg(m_templateName, m_item)
+                    .arg(m_watchdog.limitMs() / 1000);
 }
 
 QDomDocument GuardedTemplate(const QDomElement &content)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ReportData.h"
 #include "ReportDataSource.h"
+#include "ScriptWatchdog.h"
 #include <KReportScriptSource>
 #include <QDomDocument>
 #include <QObject>
@@ -22,11 +23,17 @@ QVariant frxReport1UserFunction(const QString &name, const QVariantList &params)
 //   =Q.today()                        the date of printing, yyyy-MM-dd
 // and the sets an expression names (Bill.Cost) as records of their stored
 // values, the detail set at the row being printed; an empty value is "".
+//
+// Every expression runs between begin() and end() under a watchdog: one
+// still running after ScriptTimeLimitMs is interrupted, reported once by the
+// name of the template and the item, and the report's later expressions
+// print nothing, so the preparation ends at once.
 class ReportScriptObject : public QObject {
     Q_OBJECT
 public:
+    // templateName names the template in messages.
     ReportScriptObject(std::shared_ptr<const ReportSnapshot> data, std::shared_ptr<const ReportCursor> cursor,
-                       QObject *parent = nullptr);
+                       const QString &templateName = QString(), QObject *parent = nullptr);
 
     Q_INVOKABLE QString FloatToCnMoney(const QVariant &amount) const;
     Q_INVOKABLE double sum(const QString &key) const;
@@ -36,6 +43,12 @@ public:
     Q_INVOKABLE QString fixed(const QVariant &number, int decimals) const;
     Q_INVOKABLE QVariantMap record(const QString &set) const;
     Q_INVOKABLE void fail(const QString &item, const QString &message);
+    // False once an expression ran out of time: the item prints nothing.
+    Q_INVOKABLE bool begin(const QString &item);
+    Q_INVOKABLE void end();
+    // After an expression the watchdog interrupted has come back to the
+    // engine: the failure is recorded and the engine made ready again.
+    void settleTimeout();
 
     // Expressions that failed while the report was prepared: "item: message".
     const QStringList &errors() const { return m_errors; }
@@ -46,7 +59,12 @@ private:
 
     std::shared_ptr<const ReportSnapshot> m_data;
     std::shared_ptr<const ReportCursor> m_cursor;
+    QString m_templateName;
     QStringList m_errors;
+    ScriptWatchdog m_watchdog{ScriptTimeLimitMs};
+    QJSEngine *m_engine = nullptr;
+    QString m_item; // the item whose expression runs
+    bool m_stopped = false;
 };
 
 extern const char *const ReportScriptName; // "Q"

@@ -5,6 +5,7 @@
 #include "TfrmPreview.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -81,6 +82,6 @@ void ShowReport(const QString &templateName)
     ReportComponent &report = frxReport1();
     report.loadFromFile(QDir(ReportsFolder()).filePath(templateName));
     TfrmPreview preview(MainForm());
-    preview.setReport(report.content().documentElement());
+    preview.setReport(report.content().documentElement(), QFileInfo(templateName).fileName());
     ShowModal(&preview);
 }

@@ -22,9 +22,9 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     setWindowState(Qt::WindowMaximized);
 }
 
-void TfrmPreview::setReport(const QDomElement &content)
+void TfrmPreview::setReport(const QDomElement &content, const QString &name)
 {
     const QString title = content.firstChildElement(QStringLiteral("report:title")).text();
     setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + title);
-    m_preview->setReport(content);
+    m_preview->setReport(content, name);
 }

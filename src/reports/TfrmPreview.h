@@ -10,7 +10,7 @@ class TfrmPreview : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPreview(QWidget *parent = nullptr);
-    void setReport(const QDomElement &content);
+    void setReport(const QDomElement &content, const QString &name = QString());
     ReportPreview *frxPreview() const { return m_preview; }
 
 private:

@@ -350,7 +350,7 @@ void TfrmRPDesigner::tvDataTreeDblClick(QTreeWidgetItem *item)
 void TfrmRPDesigner::PageControl1Change(int index)
 {
     if (PageControl1->widget(index) == m_preview && m_designer)
-        m_preview->setReport(m_designer->document());
+        m_preview->setReport(m_designer->document(), QFileInfo(frxReport1().fileName()).fileName());
 }
 
 void TfrmRPDesigner::mniPageSettingsClick()

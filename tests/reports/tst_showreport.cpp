@@ -52,6 +52,27 @@ QString PdfPages(const QString &pdf)
     return PdfText(pdf, {"-bbox"}).remove(QRegularExpression("<meta name=\"\\w*Date\" content=\"[^\"]*\"/>"));
 }
 
+// A template that prints one field per source side by side in its detail
+// section, named fld0, fld1, …
+void SaveFieldsTemplate(const QStringList &sources, const QString &path)
+{
+    QDomDocument doc = EmptyReportTemplate();
+    QDomElement section = doc.documentElement().firstChildElement("report:body").firstChildElement("report:detail")
+                              .firstChildElement("report:section");
+    section.setAttribute("svg:height", "40pt");
+    for (int i = 0; i < sources.size(); ++i) {
+        QDomElement field = doc.createElement("report:field");
+        field.setAttribute("report:name", QString("fld%1").arg(i));
+        field.setAttribute("report:item-data-source", sources[i]);
+        field.setAttribute("svg:x", QString("%1pt").arg(i * 130));
+        field.setAttribute("svg:y", "0pt");
+        field.setAttribute("svg:width", "125pt");
+        field.setAttribute("svg:height", "20pt");
+        section.appendChild(field);
+    }
+    SaveReportTemplate(doc.documentElement(), path);
+}
+
 QString Money(double v)
 {
     return QString::number(v, 'f', 2);
@@ -66,6 +87,7 @@ private slots:
     void printsTheDataSetsAsTheyStand();
     void missingTemplatePreviewsEmptyReport();
     void failingExpressionIsReportedNotFatal();
+    void endlessExpressionIsStopped();
     void exportsTheSamePagesEachTime();
     void landscapeListKeepsEveryRowOnTheSheet();
     void deliveredTemplates_data();
@@ -133,22 +155,8 @@ void TestShowReport::missingTemplatePreviewsEmptyReport()
 void TestShowReport::failingExpressionIsReportedNotFatal()
 {
     DemoBill demo;
-    QDomDocument doc = EmptyReportTemplate();
-    QDomElement section = doc.documentElement().firstChildElement("report:body").firstChildElement("report:detail")
-                              .firstChildElement("report:section");
-    section.setAttribute("svg:height", "40pt");
-    const QStringList sources = {"=nosuch.value + 1", "Bill.BillCode", "=floattocnmoney(Bill.Cost)", "=Q.fixed(PlusCharge.PP2, 3)"};
-    for (int i = 0; i < sources.size(); ++i) {
-        QDomElement field = doc.createElement("report:field");
-        field.setAttribute("report:name", QString("fld%1").arg(i));
-        field.setAttribute("report:item-data-source", sources[i]);
-        field.setAttribute("svg:x", QString("%1pt").arg(i * 130));
-        field.setAttribute("svg:y", "0pt");
-        field.setAttribute("svg:width", "125pt");
-        field.setAttribute("svg:height", "20pt");
-        section.appendChild(field);
-    }
-    SaveReportTemplate(doc.documentElement(), demo.reportFile("Rpt_04.kreport"));
+    SaveFieldsTemplate({"=nosuch.value + 1", "Bill.BillCode", "=floattocnmoney(Bill.Cost)", "=Q.fixed(PlusCharge.PP2, 3)"},
+                       demo.reportFile("Rpt_04.kreport"));
 
     Messages::Recorder boxes;
     const Printed printed = PrintToPdf("Rpt_04.kreport", demo.folder().file("bad.pdf"));
@@ -160,6 +168,30 @@ void TestShowReport::failingExpressionIsReportedNotFatal()
     QVERIFY(printed.text.contains(DemoBillCode()));
     QVERIFY(printed.text.contains("叁万陆仟柒佰柒拾柒元陆角玖分")); // the function under any case
     QVERIFY(printed.text.contains("0.050"));
+}
+
+// An expression that never ends is stopped by the watchdog: the operator is
+// told which template and which field, the rest of the report prints, and
+// the program goes on (the detail has several rows, each would hang again).
+void TestShowReport::endlessExpressionIsStopped()
+{
+    DemoBill demo;
+    SaveFieldsTemplate({"BillDetail.GoodsName", "=(function(){while(true){}})()", "=Q.fixed(BillDetail.Amount, 1)"},
+                       demo.reportFile("Rpt_05.kreport"));
+    Messages::Recorder boxes;
+    const Printed printed = PrintToPdf("Rpt_05.kreport", demo.folder().file("endless.pdf"));
+    QCOMPARE(printed.pages, 1);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].icon, Icon::Error);
+    QVERIFY2(boxes.shown()[0].text.contains("报表“Rpt_05.kreport”中“fld1”的表达式计算超过3秒仍未结束，已中止。"),
+             qPrintable(boxes.shown()[0].text));
+    QVERIFY(printed.text.contains("框架断路器"));
+    QVERIFY(printed.text.contains("铜排"));
+
+    // The next report's expressions run as before.
+    SaveFieldsTemplate({"=Q.fixed(Bill.Cost, 2)"}, demo.reportFile("Rpt_06.kreport"));
+    QVERIFY(PrintToPdf("Rpt_06.kreport", demo.folder().file("next.pdf")).text.contains("36777.69"));
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 // The print renderer scales the pages it draws in place; print and export
