@@ -1,4 +1,5 @@
 #include "PreparedReport.h"
+#include "PdfToUnicode.h"
 #include "ReportDataSource.h"
 #include "ReportScript.h"
 #include "ReportTemplate.h"
@@ -91,6 +92,27 @@ QString templateName(const QDomElement &content, const QString &name)
     return title.isEmpty() ? QStringLiteral("未命名") : title;
 }
 
+// The fonts and characters of the text on the pages, for the PDF's map from
+// glyphs back to text.
+void drawnText(const ORODocument *document, QList<QFont> &fonts, QSet<uint> &drawn)
+{
+    QSet<QString> keys;
+    for (int p = 0; document && p < document->pageCount(); ++p) {
+        const OROPage *page = document->page(p);
+        for (int i = 0; i < page->primitiveCount(); ++i) {
+            if (const auto *text = dynamic_cast<const OROTextBox *>(page->primitive(i))) {
+                const QFont font = text->textStyle().font;
+                if (!keys.contains(font.key())) {
+                    keys.insert(font.key());
+                    fonts << font;
+                }
+                for (uint c : text->text().toUcs4())
+                    drawn.insert(c);
+            }
+        }
+    }
+}
+
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 void quietFilter(QLoggingCategory *category)
@@ -175,7 +197,17 @@ bool PreparedReport::render(QPrinter *printer)
     KReportRendererContext context;
     context.setPrinter(printer);
     context.setPainter(&painter);
-    return renderer->render(context, document());
+    if (!renderer->render(context, document()))
+        return false;
+    if (painter.isActive())
+        painter.end();
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        QList<QFont> fonts;
+        QSet<uint> drawn;
+        drawnText(document(), fonts, drawn);
+        return MendPdfToUnicode(printer->outputFileName(), fonts, drawn);
+    }
+    return true;
 }
 
 bool ExportReportPdf(const QDomElement &content, const std::shared_ptr<const ReportSnapshot> &data, const QString &path,

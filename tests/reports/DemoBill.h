@@ -57,19 +57,18 @@ private:
     TestFolder m_folder;
 };
 
-// The text of a PDF as pdftotext reads it, without white space. A PDF names
-// each glyph by the first code point the font maps to it, so a character
-// that shares its glyph with a radical reads back as the radical: the
-// Kangxi radicals (⾏ for 行) fold back by compatibility, the supplement's
-// (⻆ for 角, ⻚ for 页) by name.
+// The text of a PDF as pdftotext reads it, without white space: the text a
+// customer copies out of it. A file pdftotext finds fault with ends the run.
 inline QString PdfText(const QString &path, const QStringList &options = {})
 {
     QProcess p;
     p.start("pdftotext", options + QStringList{path, "-"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         qFatal("pdftotext failed on %s", qPrintable(path));
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x2EC6), QChar(0x89D2)).replace(QChar(0x2EDA), QChar(0x9875));
+    const QByteArray complaints = p.readAllStandardError();
+    if (!complaints.isEmpty())
+        qFatal("pdftotext on %s: %s", qPrintable(path), complaints.constData());
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
     if (options.isEmpty())
         text.remove(QRegularExpression("\\s"));
     return text;

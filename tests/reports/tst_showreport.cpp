@@ -89,6 +89,7 @@ private slots:
     void failingExpressionIsReportedNotFatal();
     void endlessExpressionIsStopped();
     void exportsTheSamePagesEachTime();
+    void copiedTextIsThePrintedText();
     void landscapeListKeepsEveryRowOnTheSheet();
     void deliveredTemplates_data();
     void deliveredTemplates();
@@ -212,6 +213,31 @@ void TestShowReport::exportsTheSamePagesEachTime()
     QCOMPARE(PdfPages(demo.folder().file("second.pdf")), first);
 }
 
+// Noto CJK draws a radical and its ideograph with one glyph; the PDF must
+// give back the ideograph that was printed (示, not the radical ⽰), and a
+// space as a space.
+void TestShowReport::copiedTextIsThePrintedText()
+{
+    DemoBill demo;
+    const QStringList printed = {"示气金工日人面米角页", "行业 电气 第1页", "Bill.CoutName"};
+    SaveFieldsTemplate({"=\"" + printed[0] + "\"", "=\"" + printed[1] + "\"", printed[2]}, demo.reportFile("Rpt_07.kreport"));
+    QDomDocument content = LoadReportTemplate(demo.reportFile("Rpt_07.kreport"));
+    // The second field in the delivered templates' font, bold.
+    QDomElement field = content.documentElement().firstChildElement("report:body").firstChildElement("report:detail")
+                            .firstChildElement("report:section").firstChildElement("report:field").nextSiblingElement();
+    QDomElement style = content.createElement("report:text-style");
+    style.setAttribute("fo:font-family", "Noto Sans CJK SC");
+    style.setAttribute("fo:font-size", "9");
+    style.setAttribute("fo:font-weight", "bold");
+    field.appendChild(style);
+    const QString pdf = demo.folder().file("text.pdf");
+    QVERIFY(ExportReportPdf(content.documentElement(), ReportSnapshot::take(content.documentElement()), pdf));
+    const QString text = PdfText(pdf, {"-raw"});
+    QCOMPARE(text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+             QStringList({"示气金工日人面米角页", "行业", "电气", "第1页", "示例置业发展有限公司"}));
+    QVERIFY(!text.contains('\t'));
+}
+
 // KReport measures a landscape page as if upright; the rows past the foot
 // of the sheet must go to the next page instead of off the paper.
 void TestShowReport::landscapeListKeepsEveryRowOnTheSheet()
@@ -236,7 +262,7 @@ void TestShowReport::deliveredTemplates_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("shows");
     QTest::addColumn<QStringList>("hides");
-    QTest::newRow("quotation") << "Rpt_01.kreport" << QStringList{"报价单", "PQ-2026-12-01-0001", "编制:王芳"} << QStringList{};
+    QTest::newRow("quotation") << "Rpt_01.kreport" << QStringList{"报价单", "PQ-2026-12-01-0001", "编制：王芳"} << QStringList{};
     QTest::newRow("cost sheet") << "Rpt_02.kreport"
                                 << QStringList{"成本核算单", "(2).辅助材料费", "(1)X", "5.0%", "1035.70", "(10).税费",
                                                "17.0%", "5001.77", "GCS低压抽出式开关柜柜体", "36777.69"}
