@@ -9,7 +9,9 @@
 #include "ReportTemplate.h"
 #include "TfrmPreview.h"
 #include <QAction>
+#include <KReportRenderObjects>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QJSEngine>
 #include <QtTest>
 
@@ -93,6 +95,8 @@ private slots:
     void landscapeListKeepsEveryRowOnTheSheet();
     void deliveredTemplates_data();
     void deliveredTemplates();
+    void numbersFitTheirFields_data();
+    void numbersFitTheirFields();
 };
 
 void TestShowReport::billPrintsLinesPriceAndCapitals()
@@ -305,6 +309,59 @@ void TestShowReport::deliveredTemplates()
         QVERIFY2(text.contains(s), qPrintable(s));
     for (const QString &s : hides)
         QVERIFY2(!text.contains(s), qPrintable(s));
+}
+
+void TestShowReport::numbersFitTheirFields_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : QDir(DemoBill::DeliveredReports()).entryList({"*.kreport"}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// A field too narrow for its number prints part of it (0.33333 as
+// ".33333"). Every delivered template, printing quantities of five decimals
+// and amounts near 10^9, draws every one-line text with a digit in it
+// inside its box (measured in the units the engine lays boxes out in).
+void TestShowReport::numbersFitTheirFields()
+{
+    QFETCH(QString, file);
+    DemoBill demo;
+    DataSet &lines = *frmDM->tblT_BillDetail;
+    lines.first();
+    lines.setValue("Amount", 0.33333);
+    lines.next();
+    lines.setValue("Amount", 9999.33333);
+    lines.setValue("InPrice", 98999.99);
+    lines.setValue("OutPrice", 99999.99);
+    lines.post();
+    DataSet &goods = *frmDM->tblT_Goods;
+    goods.first();
+    goods.setValue("InPrice", 999999999.99);
+    goods.setValue("OutPrice", 999999999.99);
+    goods.post();
+    QJSEngine engine;
+    CalculateCost(engine, *frmDM->tblT_Bill, *frmDM->tblT_PlusCharge, lines, *frmDM->tblFJCaption);
+    QVERIFY(frmDM->tblT_Bill->number("Cost") > 1e9);
+
+    const QDomDocument content = LoadReportTemplate(DemoBill::DeliveredReports() + "/" + file);
+    PreparedReport report(content.documentElement(), ReportSnapshot::take(content.documentElement()));
+    QVERIFY2(report.errors().isEmpty(), qPrintable(report.errors().join('|')));
+    QStringList cut;
+    int numbers = 0;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        OROPage *page = report.document()->page(p);
+        for (int i = 0; i < page->primitiveCount(); ++i) {
+            const auto *box = dynamic_cast<const OROTextBox *>(page->primitive(i));
+            if (!box || (box->flags() & Qt::TextWordWrap) || !box->text().contains(QRegularExpression("\\d")))
+                continue;
+            ++numbers;
+            const double width = QFontMetricsF(box->textStyle().font).horizontalAdvance(box->text());
+            if (width > box->size().width())
+                cut << QString("%1 (%2 > %3)").arg(box->text()).arg(width, 0, 'f', 1).arg(box->size().width(), 0, 'f', 1);
+        }
+    }
+    QVERIFY(numbers > 0);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
 }
 
 QTEST_MAIN(TestShowReport)

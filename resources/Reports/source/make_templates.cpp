@@ -11,7 +11,8 @@
 //   QT_QPA_PLATFORM=offscreen /tmp/make_templates ..
 //
 // Lengths below are millimetres on A4 with 10 mm margins (190 mm of width
-// upright, 277 mm across). Section heights are whole steps of the designer's
+// upright, 277 mm across). Number columns hold quantities of five decimals
+// (9999.33333) and amounts near 10^9 (999999999.99) in their font. Section heights are whole steps of the designer's
 // 2.5 mm grid, which it snaps them to.
 #include "ReportTemplate.h"
 #include <KReportDesigner>
@@ -334,9 +335,9 @@ const QVector<Column> &quotationColumns()
     static const QVector<Column> c = {
         {10, "序号", "BillDetail.RowNo", "center"},
         {34, "名称", "BillDetail.GoodsName", "left", true},
-        {62, "规格型号", "BillDetail.GoodsSpec", "left", true},
+        {57, "规格型号", "BillDetail.GoodsSpec", "left", true},
         {10, "单位", "BillDetail.Units", "center"},
-        {14, "数量", "BillDetail.Amount", "right"},
+        {19, "数量", "BillDetail.Amount", "right"},
         {22, "单价(元)", "BillDetail.OutPrice", "right"},
         {24, "金额(元)", "BillDetail.TMoney", "right"},
         {14, "备注", "BillDetail.Remark", "left", true},
@@ -477,15 +478,15 @@ const QVector<Column> &materialColumns()
 {
     static const QVector<Column> c = {
         {9, "序号", "BillDetail.RowNo", "center"},
-        {28, "名称", "BillDetail.GoodsName", "left", true},
-        {44, "规格型号", "BillDetail.GoodsSpec", "left", true},
-        {9, "单位", "BillDetail.Units", "center"},
-        {12, "数量", "BillDetail.Amount", "right"},
+        {24, "名称", "BillDetail.GoodsName", "left", true},
+        {30, "规格型号", "BillDetail.GoodsSpec", "left", true},
+        {8, "单位", "BillDetail.Units", "center"},
+        {19, "数量", "BillDetail.Amount", "right"},
         {17, "进价", "BillDetail.InPrice", "right"},
         {17, "售价", "BillDetail.OutPrice", "right"},
-        {19, "进价金额", "=Q.fixed(BillDetail.InPrice * BillDetail.Amount, 2)", "right"},
-        {19, "售价金额", "BillDetail.TMoney", "right"},
-        {16, "毛利", "=Q.fixed(BillDetail.TMoney - BillDetail.InPrice * BillDetail.Amount, 2)", "right"},
+        {22, "进价金额", "=Q.fixed(BillDetail.InPrice * BillDetail.Amount, 2)", "right"},
+        {22, "售价金额", "BillDetail.TMoney", "right"},
+        {22, "毛利", "=Q.fixed(BillDetail.TMoney - BillDetail.InPrice * BillDetail.Amount, 2)", "right"},
     };
     return c;
 }
@@ -648,10 +649,10 @@ int main(int argc, char **argv)
           {26, "编号", "Goods.Code", "left"},
           {40, "名称", "Goods.Name", "left", true},
           {30, "型号", "Goods.Model", "left", true},
-          {62, "规格", "Goods.Spec", "left", true},
+          {58, "规格", "Goods.Spec", "left", true},
           {12, "单位", "Goods.Units", "center"},
-          {20, "进价(元)", "Goods.InPrice", "right"},
-          {20, "售价(元)", "Goods.OutPrice", "right"},
+          {22, "进价(元)", "Goods.InPrice", "right"},
+          {22, "售价(元)", "Goods.OutPrice", "right"},
           {32, "生产厂家", "Goods.Product", "left", true},
           {25, "备注", "Goods.TMemo", "left", true}});
     list(folder, "Cout_List.kreport", "往来单位清单", "往　来　单　位　清　单",
