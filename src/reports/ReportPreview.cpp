@@ -5,8 +5,11 @@
 #include <KReportView>
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -17,6 +20,13 @@ namespace {
 
 const double MinZoom = 0.25;
 const double MaxZoom = 4.0;
+
+// Where the operator put the last PDF, while the program runs.
+QString &lastPdfFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder;
+}
 
 } // namespace
 
@@ -168,11 +178,23 @@ void ReportPreview::btnExportPdfClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(lastPdfFolder());
+    if (!m_pdfName.isEmpty())
+        dialog.selectFile(m_pdfName);
     if (ShowModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
-    if (!exportPdf(path))
+    if (!exportPdf(path)) {
         Messages::error(QStringLiteral("错误"), QStringLiteral("无法写入文件：%1").arg(path));
+        return;
+    }
+    lastPdfFolder() = QFileInfo(path).absolutePath();
+}
+
+void ReportPreview::setPdfName(const QString &name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    m_pdfName = QString(name).replace(forbidden, QStringLiteral("_"));
 }
 
 void ReportPreview::btnPrintClick()

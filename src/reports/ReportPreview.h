@@ -30,7 +30,14 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
 
     void btnPrintClick();
+    // Proposes the PDF name (see setPdfName) in the folder of the last
+    // export, or the documents folder.
     void btnExportPdfClick();
+    // The file name the PDF export proposes, such as
+    // "PQ-2026-12-01-0001报价单.pdf"; characters a file name cannot hold
+    // become "_".
+    void setPdfName(const QString &name);
+    const QString &pdfName() const { return m_pdfName; }
     // The PDF of the shown report; false when the file cannot be written.
     bool exportPdf(const QString &path);
     void moveToPage(int page);
@@ -52,6 +59,7 @@ private:
     QLabel *lblPage;
     QDomDocument m_content;
     QString m_name;
+    QString m_pdfName;
     std::shared_ptr<const ReportSnapshot> m_data;
     std::unique_ptr<PreparedReport> m_prepared;
     double m_zoom = 1.0;

@@ -1,7 +1,11 @@
 #include "ShowReport.h"
+#include "DataSet.h"
 #include "Modal.h"
 #include "Program.h"
+#include "ReportData.h"
+#include "ReportPreview.h"
 #include "ReportTemplate.h"
+#include "TfrmDM.h"
 #include "TfrmPreview.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +22,23 @@ QString &folderOverride()
 QString numbered(const char *pattern, int entry)
 {
     return QString::fromLatin1(pattern).arg(entry, 2, 10, QLatin1Char('0'));
+}
+
+// The file name a PDF export proposes: the report's caption (its title, or
+// the template's name), after the bill's code when the template prints a
+// bill.
+QString pdfName(const QDomElement &content, const QString &templateName)
+{
+    QString caption = content.firstChildElement(QStringLiteral("report:title")).text().trimmed();
+    if (caption.isEmpty())
+        caption = QFileInfo(templateName).completeBaseName();
+    const QMap<QString, QStringList> sets = ReferencedFields(content);
+    const bool bill = sets.contains(QStringLiteral("Bill")) || sets.contains(QStringLiteral("BillDetail"))
+        || sets.contains(QStringLiteral("PlusCharge"));
+    QString code;
+    if (bill && frmDM && frmDM->tblT_Bill->isActive() && frmDM->tblT_Bill->recNo() >= 0)
+        code = frmDM->tblT_Bill->text(QStringLiteral("BillCode")).trimmed();
+    return code + caption + QStringLiteral(".pdf");
 }
 
 } // namespace
@@ -83,5 +104,6 @@ void ShowReport(const QString &templateName)
     report.loadFromFile(QDir(ReportsFolder()).filePath(templateName));
     TfrmPreview preview(MainForm());
     preview.setReport(report.content().documentElement(), QFileInfo(templateName).fileName());
+    preview.frxPreview()->setPdfName(pdfName(report.content().documentElement(), templateName));
     ShowModal(&preview);
 }

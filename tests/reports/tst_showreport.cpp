@@ -90,6 +90,7 @@ private slots:
     void missingTemplatePreviewsEmptyReport();
     void failingExpressionIsReportedNotFatal();
     void endlessExpressionIsStopped();
+    void exportProposesCodeAndCaptionInLastFolder();
     void exportsTheSamePagesEachTime();
     void copiedTextIsThePrintedText();
     void landscapeListKeepsEveryRowOnTheSheet();
@@ -197,6 +198,37 @@ void TestShowReport::endlessExpressionIsStopped()
     SaveFieldsTemplate({"=Q.fixed(Bill.Cost, 2)"}, demo.reportFile("Rpt_06.kreport"));
     QVERIFY(PrintToPdf("Rpt_06.kreport", demo.folder().file("next.pdf")).text.contains("36777.69"));
     QCOMPARE(boxes.shown().size(), 1);
+}
+
+// The PDF export proposes the bill's code and the report's caption, in the
+// folder the operator exported to last.
+void TestShowReport::exportProposesCodeAndCaptionInLastFolder()
+{
+    DemoBill demo;
+    demo.deliver("Rpt_01.kreport");
+    demo.deliver("Goods_List.kreport");
+    QDir(demo.folder().path()).mkpath("quotes");
+    QStringList proposed;
+    ModalHandler operatorHand([&](QWidget *window) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+            proposed << dialog->selectedFiles().value(0);
+            dialog->selectFile(demo.folder().file(QString("quotes/%1.pdf").arg(proposed.size())));
+            static_cast<QDialog *>(dialog)->accept();
+            return;
+        }
+        window->findChild<QAction *>("btnExportPdf")->trigger();
+        window->findChild<QAction *>("btnClose")->trigger();
+    });
+    ShowReport("Rpt_01.kreport");
+    ShowReport("Goods_List.kreport");
+    QCOMPARE(proposed.size(), 2);
+    QCOMPARE(QFileInfo(proposed[0]).fileName(), QString("PQ-2026-12-01-0001报价单.pdf"));
+    QCOMPARE(proposed[1], demo.folder().file("quotes/货物资料清单.pdf"));
+    QVERIFY(QFile::exists(demo.folder().file("quotes/2.pdf")));
+
+    ReportPreview preview;
+    preview.setPdfName("A/B:C*?报价单.pdf");
+    QCOMPARE(preview.pdfName(), QString("A_B_C__报价单.pdf"));
 }
 
 // The print renderer scales the pages it draws in place; print and export
