@@ -20,11 +20,11 @@
 #include "TfrmMain.h"
 #include "TfrmNavigation.h"
 #include "TfrmReword.h"
+#include "ReportTranslations.h"
 #include "TfrmRPDesigner.h"
 #include "TfrmSort.h"
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QStandardPaths>
 #include <QTranslator>
 
 const char *const ApplicationTitle = "Quendal电气成套设备报价软件";
@@ -47,17 +47,11 @@ void installTranslation(const QString &file, const QString &folder)
 }
 
 // Chinese texts of Qt's own buttons and dialogs (确定, 取消, 是, 否), and of
-// the report designer and its property editor, which KReport and KProperty
-// ship among the system's message catalogues.
+// the report designer and its property editor.
 void loadTranslations()
 {
     installTranslation("qtbase_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    for (const char *catalogue : {"kreport_qt", "kpropertywidgets_qt", "kpropertycore_qt"}) {
-        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                    QStringLiteral("locale/zh_CN/LC_MESSAGES/%1.qm").arg(catalogue));
-        if (!file.isEmpty())
-            installTranslation(file, QString());
-    }
+    LoadReportTranslations();
 }
 
 // Application-wide settings, once per process.

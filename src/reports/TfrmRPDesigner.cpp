@@ -8,6 +8,7 @@
 #include "ReportPreview.h"
 #include "ReportScript.h"
 #include "ReportTemplate.h"
+#include "ReportTranslations.h"
 #include "ShowReport.h"
 #include <KPropertyEditorView>
 #include <KPropertySet>
@@ -108,6 +109,7 @@ void TfrmRPDesigner::buildDesignPage()
     m_itemActions = KReportDesigner::itemActions(m_itemGroup);
     for (QAction *action : qAsConst(m_itemActions)) {
         action->setIcon(itemIcon(action));
+        action->setText(ReportDesignerText(action->text()));
         tbrItems->addAction(action);
     }
 
@@ -297,7 +299,10 @@ void TfrmRPDesigner::embedDesigner(const QDomElement &content)
     });
     connect(designer, &KReportDesigner::dirty, this, &TfrmRPDesigner::updateCaption);
     tbrStandard->clear();
-    tbrStandard->addActions(designer->designerActions());
+    for (QAction *action : designer->designerActions()) {
+        action->setText(ReportDesignerText(action->text()));
+        tbrStandard->addAction(action);
+    }
     edtProperties->changeSet(designer->propertySet());
     updateCaption();
 }
@@ -395,7 +400,7 @@ void TfrmRPDesigner::mniOpenClick()
 {
     if (!confirmDiscard())
         return;
-    QFileDialog dialog(this, QStringLiteral("Open..."), ReportsFolder());
+    QFileDialog dialog(this, QStringLiteral("打开报表模板"), ReportsFolder());
     dialog.setObjectName("dlgOpen");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -416,7 +421,7 @@ bool TfrmRPDesigner::mniSaveClick()
 bool TfrmRPDesigner::mniSaveAsClick()
 {
     const QString start = frxReport1().fileName().isEmpty() ? ReportsFolder() : frxReport1().fileName();
-    QFileDialog dialog(this, QStringLiteral("Save as..."), start);
+    QFileDialog dialog(this, QStringLiteral("报表模板另存为"), start);
     dialog.setObjectName("dlgSaveAs");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

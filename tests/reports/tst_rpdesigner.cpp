@@ -4,7 +4,13 @@
 #include "ReportPreview.h"
 #include "ReportTemplate.h"
 #include "TfrmPreview.h"
+#include "ReportTranslations.h"
 #include "TfrmRPDesigner.h"
+#include <KPropertyListData.h>
+#include <KPropertySet>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <KReportDesigner>
 #include <QAction>
 #include <QTabWidget>
@@ -51,10 +57,12 @@ void Design(const std::function<void(TfrmRPDesigner *)> &hand)
 class TestRPDesigner : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { LoadReportTranslations(); }
     void cleanup() { delete frmRPDesigner; }
     void opensOnPrintedTemplateAndSavesItUnchanged_data();
     void opensOnPrintedTemplateAndSavesItUnchanged();
     void previewAndSaveShowTheEditedTemplate();
+    void speaksChinese();
 };
 
 void TestRPDesigner::opensOnPrintedTemplateAndSavesItUnchanged_data()
@@ -124,6 +132,40 @@ void TestRPDesigner::previewAndSaveShowTheEditedTemplate()
     });
     QVERIFY(Bytes(demo.reportFile("Rpt_02.kreport")).contains("<report:title>核算单（修改）</report:title>"));
     QCOMPARE(frxReport1().content().documentElement().firstChildElement("report:title").text(), QString("核算单（修改）"));
+}
+
+// The toolbox, the toolbar, the page's properties and the open dialog read
+// in Chinese: KReport names its items by their plugins' English names and
+// its catalogue calls a portrait page "肖像".
+void TestRPDesigner::speaksChinese()
+{
+    DemoBill demo;
+    demo.deliver("Rpt_01.kreport");
+    Print("Rpt_01.kreport");
+    const QRegularExpression english("[A-Za-z]{2,}");
+    QString openTitle;
+    Design([&](TfrmRPDesigner *w) {
+        QStringList texts;
+        for (const char *bar : {"tbrItems", "tbrStandard"})
+            for (QAction *action : w->findChild<QToolBar *>(bar)->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+        QVERIFY(texts.size() > 8);
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(english), qPrintable(texts.join('|')));
+        for (const char *item : {"文本", "图片", "标签", "字段", "复选框"})
+            QVERIFY2(texts.contains(item), item);
+        QVERIFY(texts.contains("删除(&D)"));
+        KProperty &orientation = w->designer()->propertySet()->property("print-orientation");
+        QCOMPARE(orientation.listData()->namesAsStringList(), QStringList({"纵向", "横向"}));
+        ModalHandler dialogHand([&](QWidget *dialog) {
+            openTitle = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        Command(w, "mniOpen")->trigger();
+        Command(w, "ExitMI")->trigger();
+    });
+    QCOMPARE(openTitle, QString("打开报表模板"));
 }
 
 QTEST_MAIN(TestRPDesigner)
