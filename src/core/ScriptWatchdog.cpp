@@ -39,6 +39,9 @@ void ScriptWatchdog::arm(QJSEngine &engine)
 
 void ScriptWatchdog::disarm()
 {
+    // Once this returns the watchdog no longer touches the engine, which the
+    // caller may then destroy.
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_armedAt.store(0);
 }
 

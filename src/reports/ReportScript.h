@@ -4,7 +4,9 @@
 #include "ScriptWatchdog.h"
 #include <KReportScriptSource>
 #include <QDomDocument>
+#include <QJSEngine>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
@@ -62,7 +64,7 @@ private:
     QString m_templateName;
     QStringList m_errors;
     ScriptWatchdog m_watchdog{ScriptTimeLimitMs};
-    QJSEngine *m_engine = nullptr;
+    QPointer<QJSEngine> m_engine;
     QString m_item; // the item whose expression runs
     bool m_stopped = false;
 };
