@@ -4,6 +4,7 @@
 #include "PreparedReport.h"
 #include <KReportView>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -24,7 +25,10 @@ const double MaxZoom = 4.0;
 // Where the operator put the last PDF, while the program runs.
 QString &lastPdfFolder()
 {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString folder = [] {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QDir(documents).exists() ? documents : QDir::homePath();
+    }();
     return folder;
 }
 
