@@ -1,4 +1,5 @@
 #include "ShowReport.h"
+#include "DataFolder.h"
 #include "Modal.h"
 #include "Program.h"
 #include "ReportTemplate.h"
@@ -48,7 +49,7 @@ QString ReportsFolder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Reports"));
+    return QDir::cleanPath(CurrentDataPlaces().data + QStringLiteral("/Reports"));
 }
 
 void SetReportsFolder(const QString &folder)
