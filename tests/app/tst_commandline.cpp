@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "Schema.h"
+#include "TestEnv.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,13 +20,16 @@ private slots:
     void installedFillsUserFolderOnceAndBacksUp();
     void failuresGiveMessageAndStatus_data();
     void failuresGiveMessageAndStatus();
+    void serverNeedsOperator_data();
+    void serverNeedsOperator();
 
 private:
     struct Run {
         int status;
         QString out, err;
     };
-    static Run zantor(const QString &program, const QStringList &args, const QString &cwd, const QString &home);
+    static Run zantor(const QString &program, const QStringList &args, const QString &cwd, const QString &home,
+                      const QString &password = QString());
     static QString delivered(const QString &name) { return qEnvironmentVariable("ZANTOR_PROGRAM_DIR") + "/" + name; }
     static void copy(const QString &from, const QString &to);
     // <folder>/Zantor with config.ini, Database/ and Reports/ beside it.
@@ -61,7 +66,7 @@ void TestCommandLine::makeInstalled(const QString &root)
 }
 
 TestCommandLine::Run TestCommandLine::zantor(const QString &program, const QStringList &args, const QString &cwd,
-                                             const QString &home)
+                                             const QString &home, const QString &password)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,6 +74,9 @@ TestCommandLine::Run TestCommandLine::zantor(const QString &program, const QStri
     env.remove("DISPLAY");
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.remove("ZANTOR_PASSWORD");
+    if (!password.isNull())
+        env.insert("ZANTOR_PASSWORD", password);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(cwd);
     p.start(program, args);
@@ -205,6 +213,52 @@ void TestCommandLine::failuresGiveMessageAndStatus()
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(folder + "/x.pdf"));
+}
+
+void TestCommandLine::serverNeedsOperator_data()
+{
+    QTest::addColumn<QStringList>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no operator") << QStringList{} << "admin" << 3 << "需要 --user";
+    QTest::newRow("no password") << QStringList{"--user", "admin"} << QString() << 3 << "操作员名称或密码错误";
+    QTest::newRow("wrong password") << QStringList{"--user", "admin"} << "nimda" << 3 << "操作员名称或密码错误";
+    QTest::newRow("unknown operator") << QStringList{"--user", "nobody"} << "admin" << 3 << "操作员名称或密码错误";
+    QTest::newRow("admitted") << QStringList{"--user", "admin"} << "admin" << 0 << "";
+}
+
+// The server is shared by the office: a job there proves an operator, and
+// then prints from the server's bill.
+void TestCommandLine::serverNeedsOperator()
+{
+    QFETCH(QStringList, user);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QString name;
+    {
+        QSqlDatabase db = CreatePgDatabase("commandline-install", &name);
+        InstallDatabase(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("commandline-install");
+    const PgServer pg = TestPgServer();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("portable");
+    makePortable(folder);
+    QFile::remove(folder + "/Database/Quotation.db"); // the server is the database
+    QFile ini(folder + "/config.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QString("[Connection]\nData Source=%1:%2\nInitial Catalog=%3\nUser ID=%4\nPassword=\n"
+                      "[ConnectMode]\nConnectMode=SQL\n")
+                  .arg(pg.host).arg(pg.port).arg(name, pg.user).toUtf8());
+    ini.close();
+    const Run r = zantor(folder + "/Zantor", QStringList{"--pdf", "PQ-2026-12-01-0001", "-o", "s.pdf"} + user, folder,
+                         dir.filePath("home"), password);
+    QVERIFY2(r.status == status, qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(QFileInfo(folder + "/s.pdf").size() > 0, status == 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
