@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "AppError.h"
+#include "Authority.h"
 #include "CostCalculation.h"
 #include "DatabaseBackup.h"
 #include "Money.h"
@@ -108,11 +109,17 @@ bool admitted(const CommandLine &command)
         return false;
     }
     const auto rows = frmDM->qryAll().select("select * from Operator where Name = ?", {command.user});
-    if (rows.size() == 1 &&
-        PasswordMatches(rows.first().value("PassWord").toString(), qEnvironmentVariable("ZANTOR_PASSWORD")))
-        return true;
-    say(QStringLiteral("操作员名称或密码错误。"));
-    return false;
+    if (rows.size() != 1 ||
+        !PasswordMatches(rows.first().value("PassWord").toString(), qEnvironmentVariable("ZANTOR_PASSWORD"))) {
+        say(QStringLiteral("操作员名称或密码错误。"));
+        return false;
+    }
+    // Printing a bill is the quotation workspace's work: its right (3, 1).
+    if (AuthorityRefuses(rows.first().value("Authority").toString(), 3, 1)) {
+        say(QStringLiteral("您没有此权限，请与管理员系统！"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 //
 // Both jobs use the configuration and database the windows use. On the
 // embedded database they need no login (the machine's user can read the file
-// anyway); on the server, --user NAME and the password in ZANTOR_PASSWORD.
+// anyway); on the server, --user NAME and the password in ZANTOR_PASSWORD,
+// and the operator must hold the quotation workspace's right (3, 1).
 struct CommandLine {
     enum Job { Windows, Help, Pdf, Backup, Invalid };
     Job job = Windows;

@@ -1,9 +1,12 @@
 #include "CommandLine.h"
+#include "Authority.h"
+#include "PasswordHash.h"
 #include "Schema.h"
 #include "TestEnv.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -225,6 +228,7 @@ void TestCommandLine::serverNeedsOperator_data()
     QTest::newRow("no password") << QStringList{"--user", "admin"} << QString() << 3 << "操作员名称或密码错误";
     QTest::newRow("wrong password") << QStringList{"--user", "admin"} << "nimda" << 3 << "操作员名称或密码错误";
     QTest::newRow("unknown operator") << QStringList{"--user", "nobody"} << "admin" << 3 << "操作员名称或密码错误";
+    QTest::newRow("no right to quote") << QStringList{"--user", "clerk"} << "clerk" << 3 << "您没有此权限";
     QTest::newRow("admitted") << QStringList{"--user", "admin"} << "admin" << 0 << "";
 }
 
@@ -240,6 +244,14 @@ void TestCommandLine::serverNeedsOperator()
     {
         QSqlDatabase db = CreatePgDatabase("commandline-install", &name);
         InstallDatabase(db);
+        // Every right but the quotation workspace's (3, 1).
+        QString rights(56, '1');
+        rights[AuthorityPosition(3, 1) - 1] = '0';
+        QSqlQuery q(db);
+        q.prepare("insert into Operator (Name, PassWord, Authority, Type) values (?, ?, ?, ?)");
+        for (const QVariant &v : {QVariant("clerk"), QVariant(HashPassword("clerk")), QVariant(rights), QVariant("操作员")})
+            q.addBindValue(v);
+        QVERIFY(q.exec());
         db.close();
     }
     QSqlDatabase::removeDatabase("commandline-install");
