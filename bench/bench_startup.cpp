@@ -2,11 +2,15 @@
 // database and on one with a large goods catalogue. Start-up must not read
 // the big tables, so both figures should stay close.
 //
-//   bench_startup [--rows N] [--runs K]
+//   bench_startup [--rows N] [--runs K] [--installed PREFIX]
 //
 // Each run is a fresh process (this executable with --child <folder>), timed
 // from its start until it reports the login window on its standard output.
+// With --installed, also the installed layout under PREFIX (cmake --install
+// or the package, PREFIX=/usr): the first start of a user, which fills the
+// user's data folder, and the later starts.
 #include "BenchSupport.h"
+#include "DataFolder.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "TfrmDM.h"
@@ -37,6 +41,19 @@ int childRun(int argc, char **argv, const QString &folder)
     std::printf("ready\n");
     std::fflush(stdout);
     _exit(0); // the figure ends at the login window; teardown is not part of it
+}
+
+// Start-up as the installed program makes it: the user's data folder is
+// settled (and filled on a first start) before the windows.
+int childInstalledRun(int argc, char **argv, const QString &prefix)
+{
+    ZantorApplication app(argc, argv);
+    if (!SettleDataPlaces(prefix + "/lib/quendal").isEmpty() || !StartZantor() || !frmLogin ||
+        !frmLogin->isVisible())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    _exit(0);
 }
 
 void copyDir(const QString &from, const QString &to)
@@ -79,17 +96,21 @@ void makeFolder(const QString &folder, int goodsRows)
     QSqlDatabase::removeDatabase("bench");
 }
 
-double timeStartup(const QString &self, const QString &folder, int runs)
+// dataHome: the user's data location; empty gives every run an empty one
+// (a user's first start).
+double timeStartup(const QString &self, const QStringList &childArgs, int runs, const QString &dataHome = QString())
 {
     QVector<double> times;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     for (int i = 0; i < runs; ++i) {
+        QTemporaryDir fresh;
+        env.insert("XDG_DATA_HOME", dataHome.isEmpty() ? fresh.path() : dataHome);
         QProcess p;
         p.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
-        p.start(self, {"--child", folder});
+        p.start(self, childArgs);
         while (!p.canReadLine() && p.state() != QProcess::NotRunning)
             p.waitForReadyRead(50);
         const QByteArray line = p.readLine().trimmed();
@@ -108,6 +129,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return childRun(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--child-installed")
+        return childInstalledRun(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
     const int rows = BenchOption(app.arguments(), "--rows", 200000);
@@ -116,7 +139,15 @@ int main(int argc, char **argv)
     makeFolder(delivered.path(), 0);
     makeFolder(big.path(), rows);
     const QString self = QCoreApplication::applicationFilePath();
-    std::printf("startup_ms: %.1f ms\n", timeStartup(self, delivered.path(), runs));
-    std::printf("startup_%dk_ms: %.1f ms\n", rows / 1000, timeStartup(self, big.path(), runs));
+    std::printf("startup_ms: %.1f ms\n", timeStartup(self, {"--child", delivered.path()}, runs));
+    std::printf("startup_%dk_ms: %.1f ms\n", rows / 1000, timeStartup(self, {"--child", big.path()}, runs));
+    const int installed = app.arguments().indexOf("--installed");
+    if (installed > 0 && installed + 1 < app.arguments().size()) {
+        const QStringList child{"--child-installed", app.arguments().at(installed + 1)};
+        std::printf("installed_first_start_ms: %.1f ms\n", timeStartup(self, child, runs));
+        QTemporaryDir home;
+        timeStartup(self, child, 1, home.path()); // the user's first start, then the later ones
+        std::printf("installed_later_start_ms: %.1f ms\n", timeStartup(self, child, runs, home.path()));
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "DataFolder.h"
 #include "TfrmSort.h"
 #include "TfrmCompany.h"
 #include "TfrmOther.h"
@@ -368,10 +369,9 @@ void TfrmMain::mniNotepadClick()
 // a missing target is not reported.
 void TfrmMain::mniHelpClick()
 {
-    const QDir workDir = QDir::current();
-    const QString html = workDir.filePath("Help.html");
-    const QString help = QFileInfo::exists(html) ? html : workDir.filePath("Help.chm");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    const QString html = DeliveredFile("Help.html");
+    const QString help = QFileInfo::exists(html) ? html : DeliveredFile("Help.chm");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(help).absoluteFilePath()));
 }
 
 void TfrmMain::mniFeedbackClick()

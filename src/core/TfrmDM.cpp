@@ -1,4 +1,5 @@
 #include "TfrmDM.h"
+#include "DataFolder.h"
 #include "DataSource.h"
 #include "UnitRWini.h"
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ QString TfrmDM::embeddedDatabasePath()
 {
     if (!databasePathOverride().isEmpty())
         return databasePathOverride();
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/Database/Quotation.db");
+    return QDir::cleanPath(CurrentDataPlaces().data + "/Database/Quotation.db");
 }
 
 void TfrmDM::overrideEmbeddedDatabasePath(const QString &path)

@@ -19,7 +19,7 @@ public:
     bool open();
     QString lastOpenError() const { return m_openError; }
 
-    QString DBPath;        // <program folder>/Database/Quotation.db
+    QString DBPath;        // <data folder>/Database/Quotation.db (DataFolder.h)
     QString CurBillCode;
     QString CurAuthority;
     QString CurOperator;   // name of the operator logged in last (bill maker, status bar)

@@ -1,12 +1,12 @@
 #include "BasekeepWindow.h"
 #include "AppError.h"
+#include "DataFolder.h"
 #include "DatabaseTasks.h"
 #include "MakerContact.h"
 #include "ToolMessages.h"
 #include "UnitRWini.h"
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -74,7 +74,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     setObjectName("frmMain");
     setWindowTitle(QString::fromUtf8(ApplicationTitle) + " 2.0");
-    BackupFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/Backup");
+    // Beside the program when portable; installed, in the user's data folder
+    // (the program's folder is not writable there).
+    BackupFolder = QDir::cleanPath(CurrentDataPlaces().data + "/Backup");
 
     pgcBasekeep = new QTabWidget(this);
     pgcBasekeep->setObjectName("pgcBasekeep");

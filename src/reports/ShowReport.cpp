@@ -1,4 +1,5 @@
 #include "ShowReport.h"
+#include "DataFolder.h"
 #include "DataSet.h"
 #include "Modal.h"
 #include "Program.h"
@@ -70,7 +71,7 @@ QString ReportsFolder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Reports"));
+    return QDir::cleanPath(CurrentDataPlaces().data + QStringLiteral("/Reports"));
 }
 
 void SetReportsFolder(const QString &folder)

@@ -1,4 +1,5 @@
 #include "LoadPicture.h"
+#include "DataFolder.h"
 #include "Messages.h"
 #include <QLabel>
 #include <QPixmap>
@@ -14,7 +15,7 @@ const char *const PictureErrorText =
 void LoadPicture(QLabel *image, const QString &fileName)
 {
     QPixmap picture;
-    if (picture.load(fileName)) {
+    if (picture.load(DeliveredFile(fileName))) {
         image->setPixmap(picture);
         return;
     }

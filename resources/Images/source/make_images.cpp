@@ -1,12 +1,14 @@
 // Draws the pictures of the program: the splash (Logo.bmp), the About banner
-// (About.bmp) and the login banner (Login.bmp). Not part of the build; run it
-// by hand after changing a picture and keep the BMP files it writes:
+// (About.bmp), the login banner (Login.bmp) and the desktop icons of Zantor
+// and Basekeep at the hicolor theme's sizes. Not part of the build; run it by
+// hand after changing a picture and keep the files it writes:
 //
 //   g++ -std=c++17 -fPIC make_images.cpp -o /tmp/make_images \
 //       $(pkg-config --cflags --libs Qt5Gui)
-//   QT_QPA_PLATFORM=offscreen /tmp/make_images ..
+//   QT_QPA_PLATFORM=offscreen /tmp/make_images .. ../../icons
 //
 // Needs the Noto CJK fonts (Debian: fonts-noto-cjk).
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -190,6 +192,72 @@ QImage banner(int width, int height, const QString &subtitle)
     return img;
 }
 
+// The desktop icon: the panel of the splash on the background's gradient in
+// a rounded square. Basekeep's carries a database drum in front of it.
+QImage appIcon(int size, bool databaseTool)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+    QPainterPath square;
+    square.addRoundedRect(r, size * 0.18, size * 0.18);
+    p.setClipPath(square);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, Navy);
+    g.setColorAt(0.6, Steel);
+    g.setColorAt(1, Teal);
+    p.fillRect(r, g);
+    if (size >= 32)
+        drawCabinet(p, QRectF(size * 0.3, size * 0.14, size * 0.4, size * 0.68));
+    else {
+        // Too small for the compartments: the housing and the three phases.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe8, 0xec, 0xf0));
+        p.drawRect(QRectF(size * 0.28, size * 0.16, size * 0.44, size * 0.68));
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(Phase[i]);
+            p.drawRect(QRectF(size * (0.33 + 0.12 * i), size * 0.22, size * 0.09, size * 0.14));
+        }
+    }
+    if (databaseTool) {
+        const QRectF drum(size * 0.52, size * 0.5, size * 0.36, size * 0.36);
+        const qreal lid = drum.height() * 0.28;
+        p.setPen(QPen(Navy, qMax(1.0, size / 48.0)));
+        p.setBrush(Accent);
+        p.drawRect(QRectF(drum.left(), drum.top() + lid / 2, drum.width(), drum.height() - lid));
+        p.drawEllipse(QRectF(drum.left(), drum.bottom() - lid, drum.width(), lid));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(drum.left() + 1, drum.top() + lid / 2, drum.width() - 2, drum.height() - lid));
+        p.setPen(QPen(Navy, qMax(1.0, size / 48.0)));
+        p.setBrush(Accent.lighter(120));
+        p.drawEllipse(QRectF(drum.left(), drum.top(), drum.width(), lid));
+    }
+    p.setClipping(false);
+    p.setPen(QPen(QColor(255, 255, 255, 70), qMax(1.0, size / 64.0)));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(square);
+    return img;
+}
+
+bool saveIcons(const QString &iconsDir)
+{
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(iconsDir).arg(size);
+        QDir().mkpath(folder);
+        for (const bool tool : {false, true}) {
+            const QString path = folder + (tool ? "/org.quendal.Basekeep.png" : "/org.quendal.Zantor.png");
+            if (!appIcon(size, tool).save(path, "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
 bool save(const QImage &img, const QString &dir, const char *name)
 {
     const QString path = dir + "/" + name;
@@ -208,5 +276,7 @@ int main(int argc, char **argv)
     bool ok = save(logo(), dir, "Logo.bmp");
     ok = save(banner(440, 120, QStringLiteral("电气成套设备报价软件  2.0")), dir, "About.bmp") && ok;
     ok = save(banner(400, 110, QStringLiteral("操作员登录")), dir, "Login.bmp") && ok;
+    if (argc > 2)
+        ok = saveIcons(QString::fromLocal8Bit(argv[2])) && ok;
     return ok ? 0 : 1;
 }
