@@ -10,7 +10,9 @@
 #include "MdiChild.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include "MaintenanceCommands.h"
 #include "MakerContact.h"
+#include "TfrmImport.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "NoAuthority.h"
@@ -143,7 +145,7 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
     menu->addSeparator();
     command(menu, "mniChangeOperator", QStringLiteral("更改操作员"), {}, &TfrmMain::mniChangeOperatorClick);
     command(menu, "mniOperatorMng", QStringLiteral("操作员管理"), {1, 2}, &TfrmMain::mniOperatorMngClick);
-    command(menu, "mniClearData", QStringLiteral("数据初始化"), {1, 3}, nullptr);
+    command(menu, "mniClearData", QStringLiteral("数据初始化"), {1, 3}, &TfrmMain::mniClearDataClick);
     menu->addSeparator();
     QMenu *config = subMenu(menu, "mniAppConfig", QStringLiteral("应用配置"));
     command(config, "mniConnSet", QStringLiteral("应用模式"), {}, &TfrmMain::mniConnSetClick);
@@ -153,11 +155,11 @@ void TfrmMain::buildSystemMenu(QMenu *menu)
     command(print, "mniRPDesigner", QStringLiteral("报表设计"), {1, 5}, &TfrmMain::mniRPDesignerClick);
     command(print, "mniPrintMenu", QStringLiteral("打印菜单"), {1, 5}, &TfrmMain::mniPrintMenuClick);
     QMenu *import = subMenu(menu, "mniImport", QStringLiteral("导入数据"));
-    command(import, "mniImportGoods", QStringLiteral("导入货物明细资料"), {1, 6}, nullptr);
-    command(import, "mniImportCout", QStringLiteral("导入往来明细资料"), {1, 6}, nullptr);
+    command(import, "mniImportGoods", QStringLiteral("导入货物明细资料"), {1, 6}, &TfrmMain::mniImportGoodsClick);
+    command(import, "mniImportCout", QStringLiteral("导入往来明细资料"), {1, 6}, &TfrmMain::mniImportCoutClick);
     menu->addSeparator();
-    command(menu, "mniBackupDataBase", QStringLiteral("备份与恢复数据库"), {1, 7}, nullptr);
-    command(menu, "mniCompactDataBase", QStringLiteral("压缩和修复数据库"), {1, 8}, nullptr);
+    command(menu, "mniBackupDataBase", QStringLiteral("备份与恢复数据库"), {1, 7}, &TfrmMain::mniBackupDataBaseClick);
+    command(menu, "mniCompactDataBase", QStringLiteral("压缩和修复数据库"), {1, 8}, &TfrmMain::mniCompactDataBaseClick);
     menu->addSeparator();
     command(menu, "mniQuit", QStringLiteral("退出"), {}, &TfrmMain::mniQuitClick);
 }
@@ -465,3 +467,9 @@ void TfrmMain::mniKeTiSortClick()
 {
     frmSort->Open("KeTi", QStringLiteral("壳体类别"), QStringLiteral("工程资料管理 - [壳体类别]"));
 }
+
+void TfrmMain::mniClearDataClick() { OpenClearData(); }
+void TfrmMain::mniBackupDataBaseClick() { OpenBackupDataBase(); }
+void TfrmMain::mniCompactDataBaseClick() { CompactDataBase(); }
+void TfrmMain::mniImportGoodsClick() { ImportList("T_Goods"); }
+void TfrmMain::mniImportCoutClick() { ImportList("T_Cout"); }

@@ -50,6 +50,11 @@ public:
     void mniCompanyClick();
     void mniFjCalcClick();
     void btnNavigationClick();
+    void mniClearDataClick();
+    void mniBackupDataBaseClick();
+    void mniCompactDataBaseClick();
+    void mniImportGoodsClick();
+    void mniImportCoutClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
