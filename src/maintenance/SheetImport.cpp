@@ -26,16 +26,20 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
         out = (t.kind == FieldKind::Text || t.kind == FieldKind::Memo) ? QVariant(QString()) : QVariant();
         return true;
     }
-    const QString text = CellText(cell).trimmed();
     switch (t.kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        out = CellText(cell);
+        out = cell.type() == QVariant::String ? cell : QVariant(CellText(cell));
         if (t.length > 0 && out.toString().size() > t.length) {
             reason = QStringLiteral("“%1”超过%2个字符").arg(t.field).arg(t.length);
             return false;
         }
         return true;
+    default:
+        break;
+    }
+    const QString text = CellText(cell).trimmed();
+    switch (t.kind) {
     case FieldKind::Number:
     case FieldKind::Integer: {
         bool ok = cell.type() == QVariant::Double;

@@ -12,12 +12,33 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 TfrmBackupDataBase *frmBackupDataBase = nullptr;
 
 namespace {
+
+// The file list shows files only: a file system model keeps showing a
+// folder it was once opened on, whatever its filter says.
+class FilesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        auto *files = static_cast<QFileSystemModel *>(sourceModel());
+        const QModelIndex index = files->index(row, 0, parent);
+        if (!files->isDir(index))
+            return true;
+        // The folders above the open one and itself carry the list's root.
+        const QString path = files->filePath(index);
+        const QString root = files->rootPath();
+        return root == path || root.startsWith(path.endsWith('/') ? path : path + '/');
+    }
+};
 
 const QString RestoreQuestion = QStringLiteral(
     "注意：\r\n"
@@ -44,20 +65,26 @@ TfrmBackupDataBase::TfrmBackupDataBase(QWidget *parent) : QDialog(parent)
     dirlstBackup->header()->hide();
 
     m_files = new QFileSystemModel(this);
-    m_files->setFilter(QDir::Files);
+    m_files->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_files->setNameFilters({"*.db"});
     m_files->setNameFilterDisables(false);
+    m_shownFiles = new FilesOnly(this);
+    m_shownFiles->setSourceModel(m_files);
     fllstBackup = new QListView(this);
     fllstBackup->setObjectName("fllstBackup");
-    fllstBackup->setModel(m_files);
+    fllstBackup->setModel(m_shownFiles);
 
+    // The tree fills in the background: show the open folder once it is there.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this] {
+        dirlstBackup->scrollTo(dirlstBackup->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(dirlstBackup->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
                     setFolder(m_folders->filePath(current));
             });
 
-    auto *group = new QGroupBox(QStringLiteral("【数据库存放的文件夹】"), this);
+    auto *group = new QGroupBox(QStringLiteral("【数据库存放的文件夹】 "), this);
     auto *lists = new QHBoxLayout(group);
     lists->addWidget(dirlstBackup, 1);
     lists->addWidget(fllstBackup, 1);
@@ -83,7 +110,7 @@ TfrmBackupDataBase::TfrmBackupDataBase(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
-    resize(620, 380);
+    resize(720, 420);
 
     setFolder(QFileInfo(frmDM ? frmDM->DBPath : QDir::currentPath()).absolutePath());
 }
@@ -109,7 +136,9 @@ void TfrmBackupDataBase::setFolder(const QString &path)
     const QString clean = QDir::cleanPath(path);
     if (clean == folder())
         return;
-    fllstBackup->setRootIndex(m_files->setRootPath(clean));
+    const QModelIndex root = m_files->setRootPath(clean);
+    m_shownFiles->invalidate();
+    fllstBackup->setRootIndex(m_shownFiles->mapFromSource(root));
     const QModelIndex index = m_folders->index(clean);
     if (index.isValid() && dirlstBackup->currentIndex() != index) {
         dirlstBackup->setCurrentIndex(index);
@@ -120,13 +149,13 @@ void TfrmBackupDataBase::setFolder(const QString &path)
 QString TfrmBackupDataBase::selectedFile() const
 {
     const QModelIndex current = fllstBackup->currentIndex();
-    return current.isValid() ? m_files->filePath(current) : QString();
+    return current.isValid() ? m_files->filePath(m_shownFiles->mapToSource(current)) : QString();
 }
 
 void TfrmBackupDataBase::selectFile(const QString &path)
 {
     setFolder(QFileInfo(path).absolutePath());
-    fllstBackup->setCurrentIndex(m_files->index(QFileInfo(path).absoluteFilePath()));
+    fllstBackup->setCurrentIndex(m_shownFiles->mapFromSource(m_files->index(QFileInfo(path).absoluteFilePath())));
 }
 
 void TfrmBackupDataBase::showEvent(QShowEvent *event)

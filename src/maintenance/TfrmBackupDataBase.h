@@ -5,6 +5,7 @@
 class QFileSystemModel;
 class QListView;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTreeView;
 
 // Backup and restore of the embedded database: a folder tree, the backup
@@ -34,6 +35,7 @@ protected:
 private:
     QFileSystemModel *m_folders;
     QFileSystemModel *m_files;
+    QSortFilterProxyModel *m_shownFiles;
     QTreeView *dirlstBackup;
     QListView *fllstBackup;
     QPushButton *btnBackup;

@@ -18,8 +18,11 @@ const QLatin1String RelNs("http://schemas.openxmlformats.org/officeDocument/2006
 // One zip member fed to a QXmlStreamReader chunk by chunk.
 class ZipXml {
 public:
-    ZipXml(unzFile zip, const QString &member) : m_zip(zip)
+    // Namespaces matter in the workbook's relation ids only; the sheet and
+    // its strings parse markedly faster without them.
+    ZipXml(unzFile zip, const QString &member, bool namespaces = false) : m_zip(zip)
     {
+        xml.setNamespaceProcessing(namespaces);
         m_open = unzLocateFile(zip, member.toUtf8().constData(), 2) == UNZ_OK
                  && unzOpenCurrentFile(zip) == UNZ_OK;
     }
@@ -64,7 +67,7 @@ public:
 private:
     bool feed()
     {
-        char buffer[1 << 16];
+        char buffer[1 << 18];
         const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
         if (n <= 0)
             return false;
@@ -168,7 +171,7 @@ private:
     {
         QString firstRelId;
         {
-            ZipXml wb(m_zip, "xl/workbook.xml");
+            ZipXml wb(m_zip, "xl/workbook.xml", true);
             if (!wb.isOpen())
                 fail();
             while (!wb.atEnd()) {
@@ -176,8 +179,8 @@ private:
                     continue;
                 const QStringRef name = wb.xml.name();
                 if (name == QLatin1String("workbookPr"))
-                    m_date1904 = wb.xml.attributes().value("date1904") == QLatin1String("1")
-                                 || wb.xml.attributes().value("date1904") == QLatin1String("true");
+                    m_date1904 = wb.xml.attributes().value(QLatin1String("date1904")) == QLatin1String("1")
+                                 || wb.xml.attributes().value(QLatin1String("date1904")) == QLatin1String("true");
                 else if (name == QLatin1String("sheet") && firstRelId.isEmpty())
                     firstRelId = wb.xml.attributes().value(RelNs, "id").toString();
             }
@@ -189,8 +192,8 @@ private:
             fail();
         while (!rels.atEnd()) {
             if (rels.next() == QXmlStreamReader::StartElement && rels.xml.name() == QLatin1String("Relationship")
-                && rels.xml.attributes().value("Id") == firstRelId) {
-                QString target = rels.xml.attributes().value("Target").toString();
+                && rels.xml.attributes().value(QLatin1String("Id")) == firstRelId) {
+                QString target = rels.xml.attributes().value(QLatin1String("Target")).toString();
                 m_sheetPath = target.startsWith('/') ? target.mid(1) : "xl/" + target;
             }
         }
@@ -259,12 +262,12 @@ private:
                 continue;
             const QStringRef n = styles.xml.name();
             if (n == QLatin1String("numFmt")) {
-                if (isDateFormatCode(styles.xml.attributes().value("formatCode").toString()))
-                    customDates.insert(styles.xml.attributes().value("numFmtId").toInt());
+                if (isDateFormatCode(styles.xml.attributes().value(QLatin1String("formatCode")).toString()))
+                    customDates.insert(styles.xml.attributes().value(QLatin1String("numFmtId")).toInt());
             } else if (n == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (n == QLatin1String("xf") && inCellXfs) {
-                const int id = styles.xml.attributes().value("numFmtId").toInt();
+                const int id = styles.xml.attributes().value(QLatin1String("numFmtId")).toInt();
                 m_dateStyle.append(isBuiltinDate(id) || customDates.contains(id));
             }
         }
@@ -280,7 +283,7 @@ private:
                 continue;
             const QStringRef n = m_sheet->xml.name();
             if (n == QLatin1String("dimension")) {
-                const QStringRef ref = m_sheet->xml.attributes().value("ref");
+                const QStringRef ref = m_sheet->xml.attributes().value(QLatin1String("ref"));
                 const int colon = ref.indexOf(':');
                 lastRow = rowOf(colon < 0 ? ref : ref.mid(colon + 1));
             } else if (n == QLatin1String("sheetData")) {
@@ -313,7 +316,7 @@ private:
             ZipXml again(zip, m_sheetPath);
             while (!again.atEnd())
                 if (again.next() == QXmlStreamReader::StartElement && again.xml.name() == QLatin1String("row")) {
-                    const qint64 r = again.xml.attributes().value("r").toLongLong();
+                    const qint64 r = again.xml.attributes().value(QLatin1String("r")).toLongLong();
                     last = r > 0 ? r : last + 1;
                 }
         }
@@ -331,7 +334,7 @@ private:
                 return false;
             if (t != QXmlStreamReader::StartElement || s.xml.name() != QLatin1String("row"))
                 continue;
-            const qint64 r = s.xml.attributes().value("r").toLongLong();
+            const qint64 r = s.xml.attributes().value(QLatin1String("r")).toLongLong();
             m_lastRow = r > 0 ? r : m_lastRow + 1;
             *rowNumber = m_lastRow;
             readCells(cells);
@@ -351,10 +354,10 @@ private:
             if (t != QXmlStreamReader::StartElement || s.xml.name() != QLatin1String("c"))
                 continue;
             const QXmlStreamAttributes a = s.xml.attributes();
-            const QStringRef ref = a.value("r");
+            const QStringRef ref = a.value(QLatin1String("r"));
             const int col = ref.isEmpty() ? nextColumn : columnOf(ref);
-            const QString type = a.value("t").toString();
-            const int style = a.value("s").toInt();
+            const CellType type = cellType(a.value(QLatin1String("t")));
+            const int style = a.value(QLatin1String("s")).toInt();
             QVariant value = readCell(type, style);
             nextColumn = col + 1;
             if (!value.isValid() || col < 0)
@@ -366,7 +369,23 @@ private:
     }
 
     // At a <c> start; leaves the parser after its end tag.
-    QVariant readCell(const QString &type, int style)
+    enum class CellType { Number, Shared, Inline, Text, Bool, Date };
+    static CellType cellType(const QStringRef &t)
+    {
+        if (t.isEmpty() || t == QLatin1String("n"))
+            return CellType::Number;
+        if (t == QLatin1String("s"))
+            return CellType::Shared;
+        if (t == QLatin1String("inlineStr"))
+            return CellType::Inline;
+        if (t == QLatin1String("b"))
+            return CellType::Bool;
+        if (t == QLatin1String("d"))
+            return CellType::Date;
+        return CellType::Text; // "str" (formula text) and "e" (error)
+    }
+
+    QVariant readCell(CellType type, int style)
     {
         ZipXml &s = *m_sheet;
         QString v;
@@ -391,20 +410,20 @@ private:
                 --depth;
             }
         }
-        if (type == QLatin1String("inlineStr"))
+        if (type == CellType::Inline)
             return hasInline && !inline_.isEmpty() ? QVariant(inline_) : QVariant();
         if (v.isEmpty())
             return QVariant();
-        if (type == QLatin1String("s")) {
+        switch (type) {
+        case CellType::Shared: {
             const QString text = sharedString(v.toInt());
             return text.isEmpty() ? QVariant() : QVariant(text);
         }
-        if (type == QLatin1String("str") || type == QLatin1String("e"))
-            return v;
-        if (type == QLatin1String("b"))
-            return v == QLatin1String("1");
-        if (type == QLatin1String("d"))
-            return QDateTime::fromString(v, Qt::ISODate);
+        case CellType::Text: return v;
+        case CellType::Bool: return v == QLatin1String("1");
+        case CellType::Date: return QDateTime::fromString(v, Qt::ISODate);
+        default: break;
+        }
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
