@@ -133,9 +133,14 @@ int peakChild(const QString &folder, const QString &workbook)
     QSqlDatabase db = freshDatabase(folder + "/peak.db", "peak", 0);
     std::unique_ptr<SheetReader> sheet = OpenSheet(workbook);
     const ImportResult r = ImportSheet(db, "T_Goods", Mapping, *sheet);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%lld %ld\n", static_cast<long long>(r.stored), usage.ru_maxrss);
+    // VmHWM and not ru_maxrss: the latter keeps the parent's peak across exec.
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    qint64 peakKb = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    std::printf("%lld %lld\n", static_cast<long long>(r.stored), peakKb);
     return 0;
 }
 

@@ -15,16 +15,39 @@ namespace {
 
 const QLatin1String RelNs("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-// One zip member fed to a QXmlStreamReader chunk by chunk.
+// One zip member as a sequential device: the XML reader pulls what it
+// needs and nothing is kept once it is parsed.
+class ZipMemberDevice : public QIODevice {
+public:
+    explicit ZipMemberDevice(unzFile zip) : m_zip(zip) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
+        return n < 0 ? -1 : n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+};
+
+// A zip member parsed as XML.
 class ZipXml {
 public:
     // Namespaces matter in the workbook's relation ids only; the sheet and
     // its strings parse markedly faster without them.
-    ZipXml(unzFile zip, const QString &member, bool namespaces = false) : m_zip(zip)
+    ZipXml(unzFile zip, const QString &member, bool namespaces = false) : m_zip(zip), m_device(zip)
     {
         xml.setNamespaceProcessing(namespaces);
         m_open = unzLocateFile(zip, member.toUtf8().constData(), 2) == UNZ_OK
                  && unzOpenCurrentFile(zip) == UNZ_OK;
+        if (m_open) {
+            m_device.open(QIODevice::ReadOnly);
+            xml.setDevice(&m_device);
+        }
     }
     ~ZipXml()
     {
@@ -33,17 +56,7 @@ public:
     }
     bool isOpen() const { return m_open; }
 
-    // The next token, inflating more of the member when the parser runs dry.
-    QXmlStreamReader::TokenType next()
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
-            if (t != QXmlStreamReader::Invalid || xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                return t;
-            if (!feed())
-                return QXmlStreamReader::Invalid;
-        }
-    }
+    QXmlStreamReader::TokenType next() { return xml.readNext(); }
     // Text of the current element up to its end tag (nested runs joined).
     QString text()
     {
@@ -65,16 +78,8 @@ public:
     QXmlStreamReader xml;
 
 private:
-    bool feed()
-    {
-        char buffer[1 << 18];
-        const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        xml.addData(QByteArray(buffer, n));
-        return true;
-    }
     unzFile m_zip;
+    ZipMemberDevice m_device;
     bool m_open = false;
 };
 
