@@ -13,6 +13,7 @@ namespace {
 
 struct Target {
     QString field;
+    QString caption;
     FieldKind kind;
     int length;
     QVector<int> columns; // several columns: the last filled one wins
@@ -31,7 +32,7 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
     case FieldKind::Memo:
         out = cell.type() == QVariant::String ? cell : QVariant(CellText(cell));
         if (t.length > 0 && out.toString().size() > t.length) {
-            reason = QStringLiteral("“%1”超过%2个字符").arg(t.field).arg(t.length);
+            reason = QStringLiteral("“%1”超过%2个字符").arg(t.caption).arg(t.length);
             return false;
         }
         return true;
@@ -47,7 +48,7 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
         if (ok && t.kind == FieldKind::Integer && d != std::floor(d))
             ok = false;
         if (!ok) {
-            reason = QStringLiteral("“%1”的值“%2”不是数字").arg(t.field, text);
+            reason = QStringLiteral("“%1”的值“%2”不是数字").arg(t.caption, text);
             return false;
         }
         out = t.kind == FieldKind::Integer ? QVariant(qint64(d)) : QVariant(d);
@@ -62,7 +63,7 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
         else if (v == "0" || v == "false" || v == QStringLiteral("否"))
             out = false;
         else {
-            reason = QStringLiteral("“%1”的值“%2”不是是/否").arg(t.field, text);
+            reason = QStringLiteral("“%1”的值“%2”不是是/否").arg(t.caption, text);
             return false;
         }
         return true;
@@ -80,14 +81,14 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
                     break;
             }
         if (!dt.isValid()) {
-            reason = QStringLiteral("“%1”的值“%2”不是日期").arg(t.field, text);
+            reason = QStringLiteral("“%1”的值“%2”不是日期").arg(t.caption, text);
             return false;
         }
         out = dt;
         return true;
     }
     default:
-        reason = QStringLiteral("“%1”不能导入").arg(t.field);
+        reason = QStringLiteral("“%1”不能导入").arg(t.caption);
         return false;
     }
 }
@@ -102,7 +103,7 @@ QVector<Target> targetsOf(const QString &table, const QVector<ImportMapping> &ma
         auto it = std::find_if(targets.begin(), targets.end(),
                                [&](const Target &t) { return t.field.compare(f->name, Qt::CaseInsensitive) == 0; });
         if (it == targets.end())
-            targets.append({f->name, f->kind, f->length, {m.column}});
+            targets.append({f->name, m.caption.isEmpty() ? f->name : m.caption, f->kind, f->length, {m.column}});
         else
             it->columns.append(m.column);
     }
@@ -122,14 +123,14 @@ QVector<ImportMapping> MappingFromFieldShow(const QSqlDatabase &db, const QStrin
 {
     QVector<ImportMapping> mapping;
     const QList<QSqlRecord> rows = ScratchQuery(db).select(
-        "select Field, Remark from FieldShow where TableName = ? and Show = 1 order by ShowID", {table});
+        "select Field, Remark, Name from FieldShow where TableName = ? and Show = 1 order by ShowID", {table});
     for (const QSqlRecord &r : rows) {
         const QString header = r.value("Remark").toString();
         if (header.isEmpty())
             continue;
         for (int c = 0; c < headers.size(); ++c)
             if (headers[c] == header)
-                mapping.append({r.value("Field").toString(), c});
+                mapping.append({r.value("Field").toString(), c, r.value("Name").toString()});
     }
     return mapping;
 }

@@ -11,6 +11,7 @@ class SheetReader;
 struct ImportMapping {
     QString field;
     int column = 0;
+    QString caption; // the field as the operator knows it; empty: its name
 };
 
 struct ImportResult {

@@ -213,7 +213,7 @@ private slots:
         frmImport->show();
         QCOMPARE(Find<QLabel>(frmImport, "lblImport")->text(), QStringLiteral("Excel中共有 4 条数据。"));
         Find<QAbstractButton>(frmImport, "btnImport")->click();
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("导入数据：3条，跳过1条：\n第3行：“InPrice”的值“abc”不是数字")});
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("导入数据：3条，跳过1条：\n第3行：“进价”的值“abc”不是数字")});
         QCOMPARE(goods(), (QStringList{QStringLiteral("G-1|螺栓2|螺栓2|12.5|2024-03-05"),
                                       QStringLiteral("|垫片|垫片|7|"), QStringLiteral("42|螺母|螺母|null|")}));
     }
