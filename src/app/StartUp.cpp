@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "Program.h"
+#include "ProgramIcon.h"
 #include "TfrmAbout.h"
 #include "TfrmConnSet.h"
 #include "TfrmChoiceGoods.h"
@@ -58,7 +59,11 @@ void loadTranslations()
 void prepareApplication()
 {
     static bool prepared = false;
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // No application display name: on X11 Qt appends it to every top-level
+    // title ("登录 — …"), and each window's title is exactly its own. The
+    // desktop knows the program by its desktop entry and WM_CLASS instead
+    // (ZantorApplication).
+    QGuiApplication::setWindowIcon(ProgramIcon());
     // The main window is the application's main form even while hidden; the
     // program ends through EndProgram, not with its last visible window.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -1,4 +1,5 @@
 #include "TfrmConnSet.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "Program.h"
 #include "UnitRWini.h"
@@ -29,10 +30,10 @@ TfrmConnSet::TfrmConnSet(QWidget *parent) : QDialog(parent)
     btnCancel = new QPushButton(QStringLiteral("取消(C)"), this);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmConnSet::btnCancelClick);
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, &TfrmConnSet::btnCancelClick);
     btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     btnOK->setObjectName("btnOK");
-    connect(btnOK, &QPushButton::clicked, this, &TfrmConnSet::btnOKClick);
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TfrmConnSet::btnOKClick);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnCancel);

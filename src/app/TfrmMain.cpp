@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "ConnectCommand.h"
 #include "DataFolder.h"
 #include "TfrmSort.h"
 #include "TfrmCompany.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -57,6 +59,8 @@ const char *const MenuStyle =
     "QMenu::item:disabled { color: #a0a0a0; }"
     "QMenu::separator { height: 1px; background: #c5cfdd; margin: 3px 6px 3px 24px; }";
 
+const QString NotProvidedTip = QStringLiteral("此功能尚未提供");
+
 } // namespace
 
 TfrmMain::TfrmMain()
@@ -82,10 +86,13 @@ QAction *TfrmMain::guardedAction(const QString &caption, Guard guard, Handler ha
 {
     auto *action = new QAction(caption, this);
     if (!handler) {
+        // Shown so the menu reads as the product's, and saying why it does nothing.
         action->setEnabled(false);
+        action->setStatusTip(NotProvidedTip);
+        action->setToolTip(caption + QStringLiteral("：") + NotProvidedTip);
         return action;
     }
-    connect(action, &QAction::triggered, this, [this, guard, handler] {
+    ConnectCommand(action, &QAction::triggered, this, [this, guard, handler] {
         if (guard.group && NoAuthority(frmDM->CurAuthority, guard.group, guard.item))
             return;
         (this->*handler)();
@@ -367,15 +374,34 @@ void TfrmMain::mniNotepadClick()
                              "featherpad", "leafpad"});
 }
 
-// Opening the help, the mail program or the browser is left to the desktop;
-// a missing target is not reported.
-void TfrmMain::mniHelpClick()
+// The delivered manual: Help.html (or the older Help.chm) among the delivered
+// files; empty when there is none.
+QString TfrmMain::HelpFile()
 {
-    const QString html = DeliveredFile("Help.html");
-    const QString help = QFileInfo::exists(html) ? html : DeliveredFile("Help.chm");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(help).absoluteFilePath()));
+    for (const char *name : {"Help.html", "Help.chm"}) {
+        const QFileInfo file(DeliveredFile(QString::fromLatin1(name)));
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return QString();
 }
 
+// Opening the manual is left to the desktop; the operator is told when there
+// is none to open.
+void TfrmMain::mniHelpClick()
+{
+    const QString help = HelpFile();
+    if (help.isEmpty()) {
+        Messages::information(QStringLiteral("提示"), QStringLiteral("没有找到帮助文件“Help.html”。"));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        Messages::information(QStringLiteral("提示"),
+                              QStringLiteral("无法打开帮助文件“%1”。").arg(QDir::toNativeSeparators(help)));
+}
+
+// Opening the mail program or the browser is left to the desktop; a missing
+// target is not reported.
 void TfrmMain::mniFeedbackClick()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Maker::FeedbackMail));

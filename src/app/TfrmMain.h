@@ -21,6 +21,9 @@ public:
     // of the desktop's own programs found on the PATH. Nothing is reported
     // when none can be started.
     void OpenToolsExe(const QString &fileName, const QStringList &desktopPrograms);
+    // The delivered manual, Help.html (or Help.chm) among the delivered
+    // files; empty when there is none.
+    static QString HelpFile();
 
     // Commands of the menu and toolbar. The permission check runs before
     // each (see command()), so a handler is reached only when allowed.

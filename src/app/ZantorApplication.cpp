@@ -1,6 +1,6 @@
 #include "ZantorApplication.h"
 #include "AppError.h"
-#include "Messages.h"
+#include <QDebug>
 #include <QIcon>
 
 ZantorApplication::ZantorApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -19,9 +19,11 @@ bool ZantorApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError &e) {
-        Messages::defaultError(e.message());
+        qCritical().noquote() << "Unreported error in event" << event->type() << "of"
+                              << receiver->metaObject()->className() << ":" << e.message();
     } catch (const std::exception &e) {
-        Messages::defaultError(QString::fromLocal8Bit(e.what()));
+        qCritical().noquote() << "Unreported error in event" << event->type() << "of"
+                              << receiver->metaObject()->className() << ":" << e.what();
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "DataSet.h"
 #include "AppError.h"
+#include "FieldRules.h"
 #include "FilterExpr.h"
 #include "RowStore.h"
 #include "Schema.h"
@@ -173,7 +174,18 @@ struct Column {
     QString name; // as the database gives it
     Kind kind = Kind::Text;
     bool writable = true;
+    const FieldDef *def = nullptr; // the schema's rules, when the schema knows the field
 };
+
+// The word for what a field takes, in a refusal.
+QString ValueWord(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int: case Kind::Double: return QStringLiteral("数值");
+    case Kind::Date: case Kind::DateTime: return QStringLiteral("日期");
+    default: return QStringLiteral("值");
+    }
+}
 
 } // namespace
 
@@ -200,6 +212,11 @@ struct DataSet::Impl {
     QVector<QVariant> buf;
     QVector<bool> changed;
     int currentBeforeAppend = -1;     // stored row
+
+    // --- captions for messages: set by windows, else the grid layout's
+    QHash<QString, QString> captions; // lower-case field name -> caption
+    QHash<QString, QString> gridCaptions;
+    bool gridCaptionsRead = false;
 
     // --- reading, filter, order
     QString orderBy;
@@ -348,6 +365,7 @@ void DataSet::Impl::loadColumns(const QSqlRecord &rec)
         if (known && known->kind == FieldKind::DateTime)
             c.kind = Kind::DateTime;
         c.writable = !decl.generated && c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0;
+        c.def = known;
         cols << c;
     }
     // Only numbers, dates and booleans may come back in another shape than
@@ -986,6 +1004,23 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     return false;
 }
 
+void DataSet::setFieldCaption(const QString &field, const QString &caption)
+{
+    d->captions.insert(field.toLower(), caption);
+}
+
+QString DataSet::fieldCaption(const QString &field) const
+{
+    const QString key = field.toLower();
+    if (d->captions.contains(key))
+        return d->captions.value(key);
+    if (!d->gridCaptionsRead) {
+        d->gridCaptions = GridCaptions(m_db, m_table);
+        d->gridCaptionsRead = true;
+    }
+    return d->gridCaptions.value(key, field);
+}
+
 QVariant DataSet::value(const QString &field) const
 {
     if (!isActive())
@@ -1019,7 +1054,10 @@ void DataSet::setValue(const QString &field, const QVariant &value)
     bool ok;
     const QVariant v = ToKind(d->cols[f].kind, value, &ok);
     if (!ok)
-        throw AppError(QStringLiteral("“%1”不是字段“%2”的有效值").arg(value.toString(), d->names[f]));
+        throw AppError(QStringLiteral("“%1”不是“%2”的有效%3。")
+                           .arg(value.toString(), fieldCaption(d->names[f]), ValueWord(d->cols[f].kind)));
+    if (d->cols[f].def)
+        CheckNotNegative(*d->cols[f].def, [&] { return fieldCaption(d->names[f]); }, v);
     if (!isEditing())
         edit();
     if (SameValue(d->buf[f], v))
@@ -1096,6 +1134,9 @@ void DataSet::post()
         if (!isEditing())
             return;
     }
+    for (int c = 0; c < d->ncols(); ++c)
+        if (d->changed[c] && d->cols[c].def)
+            CheckTextFits(*d->cols[c].def, [&] { return fieldCaption(d->names[c]); }, d->buf[c]);
     if (m_state == Insert)
         d->writeInsert();
     else

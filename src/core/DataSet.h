@@ -33,6 +33,11 @@ class FilterExpr;
 // collation (Chinese in pinyin order, then Latin letters without regard to
 // case), NULL first; ties keep the load order.
 //
+// The schema's rules hold for every value (FieldRules.h): setValue refuses
+// a value of the wrong kind and a negative price or quantity, post refuses
+// text longer than its column; the record stays in edit and the message
+// names the field by its caption.
+//
 // Errors of the database throw DbError; misuse (post in browse state, an
 // unknown field, writing the ID, a generated or a calculated field) throws
 // AppError.
@@ -71,6 +76,11 @@ public:
     QVariant::Type fieldType(int index) const;
     // False for the ID, columns the database computes and calculated fields.
     bool isFieldWritable(int index) const;
+    // The name operators know a field by, for messages: the caption set
+    // here, else the field's column title in the grid layout (FieldShow),
+    // else the field's own name.
+    void setFieldCaption(const QString &field, const QString &caption);
+    QString fieldCaption(const QString &field) const;
 
     // --- rows (visible rows: after filter and local sort) -------------------
     int recordCount() const;

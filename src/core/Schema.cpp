@@ -35,6 +35,18 @@ FieldDef text(const QString &name, int length, const QString &defaultValue = QSt
 FieldDef memo(const QString &name) { return field(name, FieldKind::Memo); }
 FieldDef number(const QString &name) { return field(name, FieldKind::Number); }
 FieldDef integer(const QString &name) { return field(name, FieldKind::Integer); }
+
+FieldDef decimal(const QString &name, int decimals, bool mayBeNegative = true)
+{
+    FieldDef f = number(name);
+    f.decimals = decimals;
+    f.mayBeNegative = mayBeNegative;
+    return f;
+}
+FieldDef money(const QString &name) { return decimal(name, 2); }
+FieldDef price(const QString &name) { return decimal(name, 2, false); }
+FieldDef rate(const QString &name) { return decimal(name, 3); }
+FieldDef quantity(const QString &name) { return decimal(name, -1, false); }
 FieldDef boolean(const QString &name) { return field(name, FieldKind::Boolean, "false"); }
 FieldDef dateTime(const QString &name) { return field(name, FieldKind::DateTime); }
 
@@ -92,7 +104,7 @@ QVector<TableDef> describeTables()
     t << table("T_Goods", {
         {field("AutoCode", FieldKind::AutoCode), text("Type", 20), text("Code", 50),
          text("Name", 200), text("Model", 100), text("Spec", 200), text("Barcode", 50),
-         text("Units", 50), number("InPrice"), number("OutPrice"), text("Product", 100),
+         text("Units", 50), price("InPrice"), price("OutPrice"), text("Product", 100),
          text("Safety", 100), memo("TMemo")},
         numbered("Text", range(1, 17), text("", 100)),
     });
@@ -116,26 +128,26 @@ QVector<TableDef> describeTables()
     t << table("T_Bill", {{
         text("BillCode", 50), text("MasterProjID", 50), text("MasterProjName", 200),
         text("ProjName", 200), text("ProjModel", 100), text("ProjCode", 50), text("PinNo", 50),
-        text("PicNo", 50), number("Amount"), text("Units", 50), number("Parameter"),
-        number("Cost"), text("Files", 255), memo("Tmemo"), dateTime("ProjDate"),
+        text("PicNo", 50), quantity("Amount"), text("Units", 50), rate("Parameter"),
+        money("Cost"), text("Files", 255), memo("Tmemo"), dateTime("ProjDate"),
         text("Maker", 100), text("Auditer", 100), text("CoutName", 200),
         text("CoutPrincipal", 50), text("CoutTel", 50), text("CoutFax", 50)}});
     t << table("T_BillDetail", {
         {text("BillCode", 50), text("GoodsName", 200), text("GoodsSpec", 200), text("Units", 50),
-         number("InPrice"), number("OutPrice"), number("Amount"), number("Cost"),
-         number("Discount"), number("Gain"), text("Remark", 200)},
+         price("InPrice"), price("OutPrice"), quantity("Amount"), money("Cost"),
+         money("Discount"), money("Gain"), text("Remark", 200)},
         numbered("Number", range(1, 3), number("")),
         numbered("Text", range(1, 6), text("", 50)),
     });
     t << table("T_PlusCharge", {
-        {text("BillCode", 50), number("PP2"), number("PP3"), number("PP6"), number("PP7"),
-         number("PP9"), number("PP10"), text("KeTi", 500), number("ProjCost")},
-        numbered("PP", range(2, 11), number(""), 1, "Money"),
+        {text("BillCode", 50), rate("PP2"), rate("PP3"), rate("PP6"), rate("PP7"),
+         rate("PP9"), rate("PP10"), text("KeTi", 500), money("ProjCost")},
+        numbered("PP", range(2, 11), money(""), 1, "Money"),
         numbered("Remark", range(1, 11), text("", 200)),
     });
     t << table("T_Calc", {{
-        text("Name", 50), number("pp2"), number("pp3"), number("pp6"), number("pp7"),
-        number("pp9"), number("pp10"), boolean("Tdefault")}});
+        text("Name", 50), rate("pp2"), rate("pp3"), rate("pp6"), rate("pp7"),
+        rate("pp9"), rate("pp10"), boolean("Tdefault")}});
     t << table("FJCaption", {
         numbered("XM", range(1, 11), text("", 50)),
         numbered("GS", chargeRowsWithout({1, 4}), text("", 500)),

@@ -39,9 +39,15 @@ enum class FieldKind {
 struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Text;
-    int length = 0;        // Text only
+    int length = 0;        // Text only: the most characters the column holds
     QString defaultValue;  // SQL literal valid in both dialects, or empty
     bool defaultNow = false; // DateTime: the local time of the insert
+    // Number only: shown with that many decimals (2 money, 3 rates and the
+    // adjustment factor; -1 as the value reads), and whether a value below
+    // zero makes sense (prices and quantities: no; rates, adjustments,
+    // amounts the calculation gives: yes).
+    int decimals = -1;
+    bool mayBeNegative = true;
 };
 
 struct TableDef {

@@ -1,4 +1,5 @@
 #include "TfrmGoods.h"
+#include "ConnectCommand.h"
 #include "DataSet.h"
 #include "FormGrid.h"
 #include "Messages.h"
@@ -67,7 +68,7 @@ QWidget *TfrmGoods::buildGoodsGroup()
     edtCode = LineEdit("edtCode", "Code");
     chkSetCode = new QCheckBox(QStringLiteral("自动"), this);
     chkSetCode->setObjectName("chkSetCode");
-    connect(chkSetCode, &QCheckBox::clicked, this, [this] { Messages::RunReported([this] { chkSetCodeClick(); }); });
+    ConnectCommand(chkSetCode, &QCheckBox::clicked, this, &TfrmGoods::chkSetCodeClick);
     auto *code = new QWidget(group);
     auto *codeRow = new QHBoxLayout(code);
     codeRow->setContentsMargins(0, 0, 0, 0);

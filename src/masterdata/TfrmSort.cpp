@@ -1,4 +1,5 @@
 #include "TfrmSort.h"
+#include "ConnectCommand.h"
 #include "TextToolButton.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -31,9 +32,9 @@ TfrmSort::TfrmSort(QWidget *parent) : QDialog(parent)
     tvSort->setHeaderHidden(true);
     tvSort->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvSort->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvSort, &QTreeWidget::itemSelectionChanged, this, &TfrmSort::TVOnchange);
-    connect(tvSort, &QTreeWidget::itemDoubleClicked, this, &TfrmSort::tvSortDblClick);
-    connect(tvSort, &QTreeWidget::customContextMenuRequested, this, &TfrmSort::tvSortContextMenu);
+    ConnectCommand(tvSort, &QTreeWidget::itemSelectionChanged, this, &TfrmSort::TVOnchange);
+    ConnectCommand(tvSort, &QTreeWidget::itemDoubleClicked, this, &TfrmSort::tvSortDblClick);
+    ConnectCommand(tvSort, &QTreeWidget::customContextMenuRequested, this, &TfrmSort::tvSortContextMenu);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName("splSort");
@@ -92,24 +93,26 @@ void TfrmSort::buildToolBar()
     tbrSort->addSeparator();
     tbrSort->addWidget(btnQuit);
 
-    connect(btnNew, &QToolButton::clicked, this, &TfrmSort::btnNewClick);
-    connect(btndown, &QToolButton::clicked, this, &TfrmSort::btndownClick);
-    connect(btnEdit, &QToolButton::clicked, this, &TfrmSort::btnEditClick);
-    connect(btnDel, &QToolButton::clicked, this, &TfrmSort::btnDelClick);
-    connect(btnSave, &QToolButton::clicked, this, &TfrmSort::btnSaveClick);
-    connect(btnCancel, &QToolButton::clicked, this, &TfrmSort::btnCancelClick);
-    connect(btnSelect, &QToolButton::clicked, this, &TfrmSort::btnSelectClick);
-    connect(btnQuit, &QToolButton::clicked, this, &TfrmSort::btnQuitClick);
+    ConnectCommand(btnNew, &QToolButton::clicked, this, &TfrmSort::btnNewClick);
+    ConnectCommand(btndown, &QToolButton::clicked, this, &TfrmSort::btndownClick);
+    ConnectCommand(btnEdit, &QToolButton::clicked, this, &TfrmSort::btnEditClick);
+    ConnectCommand(btnDel, &QToolButton::clicked, this, &TfrmSort::btnDelClick);
+    ConnectCommand(btnSave, &QToolButton::clicked, this, &TfrmSort::btnSaveClick);
+    ConnectCommand(btnCancel, &QToolButton::clicked, this, &TfrmSort::btnCancelClick);
+    ConnectCommand(btnSelect, &QToolButton::clicked, this, &TfrmSort::btnSelectClick);
+    ConnectCommand(btnQuit, &QToolButton::clicked, this, &TfrmSort::btnQuitClick);
 }
 
 void TfrmSort::buildPopupMenu()
 {
     pmSort = new QMenu(this);
     pmSort->setObjectName("pmSort");
-    mniAddSame = pmSort->addAction(QStringLiteral("新增同级节点"), this, &TfrmSort::mniAddSameClick);
+    mniAddSame = pmSort->addAction(QStringLiteral("新增同级节点"));
     mniAddSame->setObjectName("mniAddSame");
-    mniLower = pmSort->addAction(QStringLiteral("新增下级节点"), this, &TfrmSort::mniLowerClick);
+    ConnectCommand(mniAddSame, &QAction::triggered, this, &TfrmSort::mniAddSameClick);
+    mniLower = pmSort->addAction(QStringLiteral("新增下级节点"));
     mniLower->setObjectName("mniLower");
+    ConnectCommand(mniLower, &QAction::triggered, this, &TfrmSort::mniLowerClick);
 }
 
 QWidget *TfrmSort::buildBoxes()
@@ -120,8 +123,7 @@ QWidget *TfrmSort::buildBoxes()
     edtCode->setObjectName("edtCode");
     edtName = new QLineEdit(panel);
     edtName->setObjectName("edtName");
-    edtName->setMaxLength(100);  // Sort.Name
-    connect(edtName, &QLineEdit::returnPressed, this, [this] {
+    ConnectCommand(edtName, &QLineEdit::returnPressed, this, [this] {
         if (editing())
             btnSaveClick();
     });
@@ -195,7 +197,7 @@ void TfrmSort::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        Messages::RunReported([this] { FormShow(); });
 }
 
 void TfrmSort::hideEvent(QHideEvent *event)

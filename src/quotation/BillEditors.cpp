@@ -1,4 +1,5 @@
 #include "BillEditors.h"
+#include "ConnectCommand.h"
 #include "BoundEditors.h"
 #include "ComboItems.h"
 #include "DataSet.h"
@@ -66,11 +67,11 @@ QWidget *BillEditors::filesRow()
     m_filesButton = edtFiles->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     m_filesButton->setObjectName("edtFilesEditButton");
     m_filesButton->setToolTip(QStringLiteral("选择附件"));
-    connect(m_filesButton, &QAction::triggered, this, &BillEditors::edtFilesEditButtons0Click);
+    ConnectCommand(m_filesButton, &QAction::triggered, this, &BillEditors::edtFilesEditButtons0Click);
     btn2 = new QPushButton(QStringLiteral("查看"), row);
     btn2->setObjectName("btn2");
     btn2->setAutoDefault(false);
-    connect(btn2, &QPushButton::clicked, this, &BillEditors::btn2Click);
+    ConnectCommand(btn2, &QPushButton::clicked, this, &BillEditors::btn2Click);
     layout->addWidget(edtFiles, 1);
     layout->addWidget(btn2);
     return row;

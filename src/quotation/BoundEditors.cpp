@@ -1,21 +1,10 @@
 #include "BoundEditors.h"
 #include "DataSet.h"
 #include "FieldBinder.h"
-#include "Schema.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-
-namespace {
-
-int TextLength(const DataSet *record, const QString &field)
-{
-    const FieldDef *def = FindSchemaField(record->tableName(), field);
-    return def && def->kind == FieldKind::Text && def->length > 0 ? def->length : 0;
-}
-
-} // namespace
 
 BoundEditors::BoundEditors(DataSet *record, QObject *parent)
     : QObject(parent), m_record(record), m_binder(new FieldBinder(record, this))
@@ -35,8 +24,6 @@ QLineEdit *BoundEditors::lineEdit(const QString &name, const QString &field, QWi
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    if (const int length = TextLength(m_record, field))
-        box->setMaxLength(length);
     connect(box, &QLineEdit::textChanged, box, [box] {
         if (!box->hasFocus())
             box->setCursorPosition(0);
@@ -66,8 +53,6 @@ QComboBox *BoundEditors::comboBox(const QString &name, const QString &field, QWi
     box->setInsertPolicy(QComboBox::NoInsert);
     // Shown in the browse state as data to read, not greyed out.
     box->setStyleSheet(QStringLiteral("QComboBox:disabled { color: palette(text); }"));
-    if (const int length = TextLength(m_record, field))
-        box->lineEdit()->setMaxLength(length);
     add(box, field);
     return box;
 }

@@ -19,8 +19,8 @@ class BoundEditors : public QObject {
 public:
     BoundEditors(DataSet *record, QObject *parent);
 
-    // A text box takes no more characters than its field holds and shows a
-    // long text from its beginning.
+    // A text box shows a long text from its beginning; text longer than its
+    // field holds is refused when the record is stored.
     QLineEdit *lineEdit(const QString &name, const QString &field, QWidget *parent);
     // A number with that many fixed decimals, right-aligned.
     QDoubleSpinBox *numberEdit(const QString &name, const QString &field, int decimals, QWidget *parent);

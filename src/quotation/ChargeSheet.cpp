@@ -55,7 +55,9 @@ ChargeSheet::ChargeSheet(DataSet *charges, QWidget *parent)
         amount->setFixedWidth(amountWidth);
         grid->addWidget(amount, row.number, 2);
         grid->addWidget(m_editors->lineEdit("edt" + row.remarkField, row.remarkField, this), row.number, 3);
+        charges->setFieldCaption(row.remarkField, FirstCaption(row) + QStringLiteral(" 备注"));
     }
+    charges->setFieldCaption(QStringLiteral("KeTi"), QStringLiteral("壳体"));
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(ChargeRows().size() + 1, 1);

@@ -29,6 +29,19 @@ QString RatePrefix(const DataSet &charges)
     return QStringLiteral("var ") + assignments.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
+// What kind of fault the evaluator found, in the operator's words.
+QString FaultOf(const QJSValue &error)
+{
+    const QString name = error.property(QStringLiteral("name")).toString();
+    if (name == QLatin1String("SyntaxError"))
+        return QStringLiteral("有语法错误");
+    if (name == QLatin1String("ReferenceError"))
+        return QStringLiteral("引用了未定义的名称");
+    if (name == QLatin1String("TypeError"))
+        return QStringLiteral("有类型错误");
+    return QStringLiteral("计算出错");
+}
+
 double Evaluate(QJSEngine &engine, const ChargeRow &row, const QString &formula, const QString &text,
                 QStringList *evaluated)
 {
@@ -46,7 +59,9 @@ double Evaluate(QJSEngine &engine, const ChargeRow &row, const QString &formula,
                            .arg(FormulaTimeLimitMs / 1000));
     }
     if (result.isError())
-        throw AppError(result.toString());
+        throw AppError(QStringLiteral("第(%1)行公式“%2”%3：%4")
+                           .arg(row.number)
+                           .arg(formula, FaultOf(result), result.toString()));
     if (!result.isNumber() || !std::isfinite(result.toNumber()))
         throw AppError(QStringLiteral("第(%1)行公式“%2”的结果“%3”不是有效的数值。")
                            .arg(row.number)

@@ -29,8 +29,9 @@ class QJSEngine;
 // - no current bill or no formula record, or an empty rate: before anything
 //   is set;
 // - an empty PP4Money (the enclosure): after rows 1 to 3;
-// - an empty formula, an error of the engine (its own message, such as
-//   "ReferenceError: pc12 is not defined"), a result that is not a finite
+// - an empty formula, an error of the engine (named by row and formula, then
+//   the engine's own message: "第(7)行公式“pc12*pp7”引用了未定义的名称：
+//   ReferenceError: pc12 is not defined"), a result that is not a finite
 //   number, or a formula still running after FormulaTimeLimitMs: at that row,
 //   which like every later row and Cost keeps its old value.
 //

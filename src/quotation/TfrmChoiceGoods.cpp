@@ -1,4 +1,5 @@
 #include "TfrmChoiceGoods.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "DataGrid.h"
 #include "FormGrid.h"
@@ -44,14 +45,12 @@ TfrmChoiceGoods::TfrmChoiceGoods(QWidget *parent) : QDialog(parent)
     tvGoodsSort->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LoadSortTree(frmDM->qryAll(), tvGoodsSort, "Goods", QStringLiteral("货物类别(全部)"));
     tvGoodsSort->expandToDepth(0);
-    connect(tvGoodsSort, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Messages::RunReported([this] { tvGoodsSortClick(); }); });
+    ConnectCommand(tvGoodsSort, &QTreeWidget::itemSelectionChanged, this, &TfrmChoiceGoods::tvGoodsSortClick);
 
     dbgrdhGoods = new DataGrid(this);
     dbgrdhGoods->setObjectName("dbgrdhGoods");
     dbgrdhGoods->setReadOnly(true);
-    connect(dbgrdhGoods, &DataGrid::doubleClicked, this,
-            [this] { Messages::RunReported([this] { btnSelectClick(); }); });
+    ConnectCommand(dbgrdhGoods, &DataGrid::doubleClicked, this, &TfrmChoiceGoods::btnSelectClick);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName("splGoods");
@@ -90,7 +89,7 @@ QLineEdit *TfrmChoiceGoods::searchBox(const char *name)
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setClearButtonEnabled(true);
-    connect(box, &QLineEdit::textChanged, this, [this] { Messages::RunReported([this] { FilterGoods(); }); });
+    ConnectCommand(box, &QLineEdit::textChanged, this, &TfrmChoiceGoods::FilterGoods);
     return box;
 }
 
@@ -121,8 +120,8 @@ QWidget *TfrmChoiceGoods::buildSearchGroup()
     btnSelect = button("btnSelect", QStringLiteral("选择(&S)"));
     btnNew = button("btnNew", QStringLiteral("新增(&N)"));
     btnQuit = button("btnQuit", QStringLiteral("退出(&Q)"));
-    connect(btnSelect, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnSelectClick(); }); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnNewClick(); }); });
+    ConnectCommand(btnSelect, &QPushButton::clicked, this, &TfrmChoiceGoods::btnSelectClick);
+    ConnectCommand(btnNew, &QPushButton::clicked, this, &TfrmChoiceGoods::btnNewClick);
     connect(btnQuit, &QPushButton::clicked, this, &TfrmChoiceGoods::btnQuitClick);
 
     auto *layout = new QHBoxLayout(group);

@@ -1,4 +1,5 @@
 #include "TfrmFjCalc.h"
+#include "ConnectCommand.h"
 #include "TextToolButton.h"
 #include "AppError.h"
 #include "ChargeRows.h"
@@ -8,7 +9,6 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "RecordWindow.h"
-#include "Schema.h"
 #include "TfrmDM.h"
 #include <QAction>
 #include <QFrame>
@@ -112,16 +112,15 @@ QWidget *TfrmFjCalc::buildRatePage()
     tbrCalc->addWidget(btnDel);
     tbrCalc->addSeparator();
     tbrCalc->addWidget(btnQuit);
-    connect(btnSelect, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnSelectClick(); }); });
-    connect(btnNew, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnNewClick(); }); });
-    connect(btnDel, &QToolButton::clicked, this, [this] { Messages::RunReported([this] { btnDelClick(); }); });
+    ConnectCommand(btnSelect, &QToolButton::clicked, this, &TfrmFjCalc::btnSelectClick);
+    ConnectCommand(btnNew, &QToolButton::clicked, this, &TfrmFjCalc::btnNewClick);
+    ConnectCommand(btnDel, &QToolButton::clicked, this, &TfrmFjCalc::btnDelClick);
     connect(btnQuit, &QToolButton::clicked, this, &TfrmFjCalc::btnQuitClick);
 
     dbgrdhCalc = new DataGrid(page);
     dbgrdhCalc->setObjectName("dbgrdhCalc");
     LoadGridColumns(frmDM->qryAll(), dbgrdhCalc, "T_Calc", frmDM->tblT_Calc, false);
-    connect(dbgrdhCalc, &DataGrid::doubleClicked, this,
-            [this] { Messages::RunReported([this] { dbgrdhCalcDblClick(); }); });
+    ConnectCommand(dbgrdhCalc, &DataGrid::doubleClicked, this, &TfrmFjCalc::dbgrdhCalcDblClick);
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 4, 6, 6);
@@ -143,8 +142,8 @@ QWidget *TfrmFjCalc::buildFormulaPage()
     auto *btn2 = new QPushButton(QStringLiteral("确定"), page);
     btn2->setObjectName("btn2");
     btn2->setDefault(true);
-    connect(btn1, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn1Click(); }); });
-    connect(btn2, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn2Click(); }); });
+    ConnectCommand(btn1, &QPushButton::clicked, this, &TfrmFjCalc::btn1Click);
+    ConnectCommand(btn2, &QPushButton::clicked, this, &TfrmFjCalc::btn2Click);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btn1);
@@ -159,12 +158,13 @@ QWidget *TfrmFjCalc::buildFormulaPage()
     return page;
 }
 
-QLineEdit *TfrmFjCalc::formulaEditor(const QString &field)
+// Text too long for its field is refused when the record is stored, with
+// the row and the column named, rather than cut as it is typed.
+QLineEdit *TfrmFjCalc::formulaEditor(const QString &field, int row, const QString &column)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName("edt" + field);
-    if (const FieldDef *def = FindSchemaField("FJCaption", field))
-        box->setMaxLength(def->length);
+    frmDM->tblFJCaption->setFieldCaption(field, QStringLiteral("第(%1)行的%2").arg(row).arg(column));
     m_formulas->bind(box, field);
     return box;
 }
@@ -185,12 +185,12 @@ QWidget *TfrmFjCalc::buildFormulaTable()
     for (const ChargeRow &row : ChargeRows()) {
         const int r = row.number;
         grid->addWidget(TableCell(QStringLiteral("(%1)").arg(r), table), r, 0);
-        grid->addWidget(formulaEditor(row.captionField), r, 1);
+        grid->addWidget(formulaEditor(row.captionField, r, QStringLiteral("名称")), r, 1);
         QLabel *value = TableCell(QStringLiteral("pc%1").arg(r), table);
         value->setObjectName(QStringLiteral("lblpc%1").arg(r));
         grid->addWidget(value, r, 2);
         if (row.hasFormula()) {
-            grid->addWidget(formulaEditor(row.formulaField), r, 3);
+            grid->addWidget(formulaEditor(row.formulaField, r, QStringLiteral("计算公式")), r, 3);
         } else {
             QLabel *fixed = TableCell(r == 1 ? QStringLiteral("承继元件合计金额") : QStringLiteral("手工录入此金额"), table);
             fixed->setObjectName(QStringLiteral("lblFixed%1").arg(r, 2, 10, QLatin1Char('0')));
@@ -202,7 +202,7 @@ QWidget *TfrmFjCalc::buildFormulaTable()
             grid->addWidget(rate, r, 4);
         }
         if (HasSourceEditor(row))
-            grid->addWidget(formulaEditor(row.sourceField), r, 5);
+            grid->addWidget(formulaEditor(row.sourceField, r, QStringLiteral("部分计算公式显示")), r, 5);
     }
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 3);

@@ -55,7 +55,7 @@ private:
     QWidget *buildRatePage();
     QWidget *buildFormulaPage();
     QWidget *buildFormulaTable();
-    QLineEdit *formulaEditor(const QString &field);
+    QLineEdit *formulaEditor(const QString &field, int row, const QString &column);
     QToolButton *toolButton(const char *name, const QString &text);
     void dbgrdhCalcDblClick();
     void storeRateEdit();

@@ -1,4 +1,5 @@
 #include "TfrmNavigation.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "TextToolButton.h"
 #include "MdiChild.h"
@@ -140,7 +141,7 @@ QToolButton *TfrmNavigation::toolButton(QToolBar *bar, const char *name, const Q
 {
     QToolButton *button = MakeTextToolButton(bar, name, text);
     if (handler)
-        connect(button, &QToolButton::clicked, this, [this, handler] { Messages::RunReported([=] { (this->*handler)(); }); });
+        ConnectCommand(button, &QToolButton::clicked, this, handler);
     bar->addWidget(button);
     return button;
 }
@@ -154,8 +155,7 @@ QWidget *TfrmNavigation::buildProjectColumn()
     tvProjType->setObjectName("tvProjType");
     tvProjType->setHeaderHidden(true);
     tvProjType->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(tvProjType, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Messages::RunReported([this] { tvProjTypeClick(); }); });
+    ConnectCommand(tvProjType, &QTreeWidget::itemSelectionChanged, this, &TfrmNavigation::tvProjTypeClick);
     GroupLayout(types)->addWidget(tvProjType);
 
     QGroupBox *projects = Group("grpProjList", QStringLiteral("【工程列表】"), column);
@@ -234,9 +234,7 @@ QGroupBox *TfrmNavigation::buildBillGroup()
 
     dbgrdhBill = new DataGrid(group);
     dbgrdhBill->setObjectName("dbgrdhBill");
-    connect(dbgrdhBill, &DataGrid::editButtonClicked, this, [this](const QString &field) {
-        Messages::RunReported([=] { dbgrdhBillEditButtonClick(field); });
-    });
+    ConnectCommand(dbgrdhBill, &DataGrid::editButtonClicked, this, &TfrmNavigation::dbgrdhBillEditButtonClick);
     QVBoxLayout *layout = GroupLayout(group);
     layout->addWidget(tbrBill);
     layout->addWidget(dbgrdhBill, 1);
@@ -248,7 +246,7 @@ QMenu *TfrmNavigation::buildPrintMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName("pmBill");
     AddPrintEntries(menu, "mniBill", ReadBillMenu(),
-                    [this](int entry) { Messages::RunReported([=] { mniBillClick(entry); }); });
+                    [this](int entry) { mniBillClick(entry); });
     return menu;
 }
 
@@ -257,8 +255,7 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
     QGroupBox *group = Group("grpPlusCharge", QStringLiteral("【附加费用】"), this);
     m_chargeSheet = new ChargeSheet(m_charges, group);
     m_chargeSheet->keTiButton()->setEnabled(false); // the enclosure window is not part of the program yet
-    connect(m_chargeSheet->keTiButton(), &QAction::triggered, this,
-            [this] { Messages::RunReported([this] { edtKeTiEditButtons0Click(); }); });
+    ConnectCommand(m_chargeSheet->keTiButton(), &QAction::triggered, this, &TfrmNavigation::edtKeTiEditButtons0Click);
 
     auto *people = new QHBoxLayout;
     people->setSpacing(6);
@@ -276,7 +273,7 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
     btn1 = new QPushButton(QStringLiteral("费率"), group);
     btn1->setObjectName("btn1");
     btn1->setAutoDefault(false);
-    connect(btn1, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btn1Click(); }); });
+    ConnectCommand(btn1, &QPushButton::clicked, this, &TfrmNavigation::btn1Click);
     people->addWidget(btn1);
 
     QVBoxLayout *layout = GroupLayout(group);
@@ -292,9 +289,8 @@ QGroupBox *TfrmNavigation::buildLineGroup()
     QGroupBox *group = Group("grpBillDetail", QStringLiteral("【货物明细】"), this);
     dbgrdhBillDetail = new DataGrid(group);
     dbgrdhBillDetail->setObjectName("dbgrdhBillDetail");
-    connect(dbgrdhBillDetail, &DataGrid::editButtonClicked, this, [this](const QString &field) {
-        Messages::RunReported([=] { dbgrdhBillDetailEditButtonClick(field); });
-    });
+    ConnectCommand(dbgrdhBillDetail, &DataGrid::editButtonClicked, this,
+                   &TfrmNavigation::dbgrdhBillDetailEditButtonClick);
     GroupLayout(group)->addWidget(dbgrdhBillDetail);
     return group;
 }

@@ -1,4 +1,5 @@
 #include "PrintMenus.h"
+#include "ConnectCommand.h"
 #include "UnitRWini.h"
 #include <QAction>
 #include <QMenu>
@@ -56,7 +57,7 @@ QList<QAction *> AddPrintEntries(QMenu *menu, const char *namePrefix, const QStr
         action->setSeparator(captions[n - 1] == QLatin1String("-"));
         // An entry without a caption would preview a blank line of the menu.
         action->setVisible(!captions[n - 1].trimmed().isEmpty());
-        QObject::connect(action, &QAction::triggered, menu, [chosen, n] { chosen(n); });
+        ConnectCommand(action, &QAction::triggered, menu, [chosen, n] { chosen(n); });
         menu->addAction(action);
         entries << action;
     }

@@ -1,4 +1,5 @@
 #include "ReportPreview.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PreparedReport.h"
@@ -76,7 +77,7 @@ QAction *ReportPreview::addCommand(const char *name, const QString &caption, con
     QAction *action = m_toolBar->addAction(caption);
     action->setObjectName(name);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, slot);
+    ConnectCommand(action, &QAction::triggered, this, slot);
     return action;
 }
 

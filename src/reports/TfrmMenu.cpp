@@ -1,4 +1,5 @@
 #include "TfrmMenu.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PrintMenus.h"
@@ -29,7 +30,7 @@ TfrmMenu::TfrmMenu(QWidget *parent) : QDialog(parent)
     btnSave->setObjectName("btnSave");
     auto *btnCancel = new QPushButton(QStringLiteral("取消 (&C)"), this);
     btnCancel->setObjectName("btnCancel");
-    connect(btnSave, &QPushButton::clicked, this, &TfrmMenu::btnSaveClick);
+    ConnectCommand(btnSave, &QPushButton::clicked, this, &TfrmMenu::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;

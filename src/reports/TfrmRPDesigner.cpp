@@ -1,4 +1,5 @@
 #include "TfrmRPDesigner.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PreparedReport.h"
@@ -147,7 +148,7 @@ QAction *TfrmRPDesigner::command(QMenu *menu, const char *name, const QString &c
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, handler);
+    ConnectCommand(action, &QAction::triggered, this, handler);
     return action;
 }
 
@@ -159,7 +160,7 @@ QAction *TfrmRPDesigner::designerCommand(QMenu *menu, const char *name, const QS
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, slot] {
+    ConnectCommand(action, &QAction::triggered, this, [this, slot] {
         if (m_designer)
             (m_designer->*slot)();
     });
@@ -196,10 +197,10 @@ void TfrmRPDesigner::buildMenu()
     QAction *save = file->addAction(QStringLiteral("Save"));
     save->setObjectName("mniSave");
     save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { mniSaveClick(); });
+    ConnectCommand(save, &QAction::triggered, this, [this] { mniSaveClick(); });
     QAction *saveAs = file->addAction(QStringLiteral("Save as..."));
     saveAs->setObjectName("mniSaveAs");
-    connect(saveAs, &QAction::triggered, this, [this] { mniSaveAsClick(); });
+    ConnectCommand(saveAs, &QAction::triggered, this, [this] { mniSaveAsClick(); });
     file->addSeparator();
     QAction *preview = file->addAction(QStringLiteral("Preview"));
     preview->setObjectName("mniPreview");

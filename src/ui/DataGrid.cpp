@@ -4,6 +4,8 @@
 #include "GridLayout.h"
 #include "Messages.h"
 #include "Money.h"
+#include "NumberInput.h"
+#include "Schema.h"
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
@@ -77,10 +79,11 @@ public:
         style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        acceptNumbersIn(editor, index);
         return editor;
     }
 
@@ -140,6 +143,19 @@ private:
     {
         const int g = m_grid->gridColumn(index.column());
         return g >= 0 && g < m_grid->m_columns.size() && m_grid->m_columns[g].showButton;
+    }
+
+    // A number column's cell takes only a number as it is typed; the schema
+    // says whether the field may be negative.
+    void acceptNumbersIn(QLineEdit *editor, const QModelIndex &index) const
+    {
+        const DataSet *ds = m_grid->dataSet();
+        const QString field = m_grid->fieldOfView(index.column());
+        const QVariant::Type type = ds ? ds->fieldType(ds->fieldIndex(field)) : QVariant::Invalid;
+        if (type != QVariant::Double && type != QVariant::LongLong)
+            return;
+        const FieldDef *def = FindSchemaField(ds->tableName(), field);
+        AcceptNumbersOnly(editor, type == QVariant::Double, !def || def->mayBeNegative);
     }
 
     DataGrid *m_grid;

@@ -3,6 +3,8 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "Messages.h"
+#include "NumberInput.h"
+#include "Schema.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,7 +35,18 @@ void FieldBinder::bind(QWidget *editor, const QString &field)
                        || qobject_cast<QDateTimeEdit *>(editor);
     if (!known)
         throw AppError(QStringLiteral("编辑框“%1”不能绑定到字段“%2”").arg(editor->objectName(), field));
-    m_bindings.append({editor, field});
+    Binding binding{editor, field};
+    // Numbers are shown with their field's decimals, and a box typed into
+    // takes nothing but a number.
+    if (const FieldDef *def = m_ds ? FindSchemaField(m_ds->tableName(), field) : nullptr) {
+        const bool number = def->kind == FieldKind::Number || def->kind == FieldKind::Integer;
+        binding.decimals = def->kind == FieldKind::Number ? def->decimals : -1;
+        auto *combo = qobject_cast<QComboBox *>(editor);
+        QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(editor);
+        if (number && line)
+            AcceptNumbersOnly(line, def->kind == FieldKind::Number, def->mayBeNegative);
+    }
+    m_bindings.append(binding);
     connectEditor(editor, field);
     show(m_bindings.last());
     updateReadOnly();
@@ -99,7 +112,7 @@ void FieldBinder::revertIfRefused(QWidget *editor, const QString &field)
     const auto *line = qobject_cast<QLineEdit *>(editor);
     const auto *combo = qobject_cast<QComboBox *>(editor);
     const QString text = line ? line->text() : combo->currentText();
-    if (text == DataSetModel::displayText(m_ds->value(field), -1) || (!m_autoEdit && !m_ds->isEditing()))
+    if (text == DataSetModel::displayText(m_ds->value(field), decimalsOf(editor)) || (!m_autoEdit && !m_ds->isEditing()))
         return;
     try {
         m_ds->setValue(field, text);
@@ -136,7 +149,7 @@ void FieldBinder::show(const Binding &b)
     QVariant v;
     if (m_ds && m_ds->isActive() && m_ds->fieldIndex(b.field) >= 0)
         v = m_ds->value(b.field);
-    const QString text = DataSetModel::displayText(v, -1);
+    const QString text = DataSetModel::displayText(v, b.decimals);
     m_showing = true;
     QWidget *w = b.editor;
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
@@ -165,6 +178,14 @@ void FieldBinder::show(const Binding &b)
         e->setDateTime(v.isNull() ? e->minimumDateTime() : v.toDateTime());
     }
     m_showing = false;
+}
+
+int FieldBinder::decimalsOf(const QWidget *editor) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.editor == editor)
+            return b.decimals;
+    return -1;
 }
 
 bool FieldBinder::writable(const QString &field) const

@@ -14,7 +14,10 @@ class QWidget;
 // button sees it. The boxes are read-only in browse state and writable
 // while the record is edited; with auto-edit they are always writable and
 // typing puts the record into edit. Fields the database computes and
-// calculated fields stay read-only.
+// calculated fields stay read-only. A number shows with the decimals its
+// field has in the schema (a price "280.00"), and a text box bound to a
+// number takes only digits, the point and, where the field may be
+// negative, the minus sign.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +37,7 @@ private:
     struct Binding {
         QPointer<QWidget> editor;
         QString field;
+        int decimals = -1;
     };
     void connectEditor(QWidget *editor, const QString &field);
     void show(const Binding &b);
@@ -41,6 +45,7 @@ private:
     void revertIfRefused(QWidget *editor, const QString &field);
     void updateReadOnly();
     bool writable(const QString &field) const;
+    int decimalsOf(const QWidget *editor) const;
 
     QPointer<DataSet> m_ds;
     QList<Binding> m_bindings;

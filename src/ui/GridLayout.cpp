@@ -50,6 +50,33 @@ void InvalidSearch(DataSet *ds)
         ds->setFiltered(false);
 }
 
+bool IsNumberValue(const QVariant &v)
+{
+    switch (static_cast<int>(v.type())) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+    case QMetaType::UInt: case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A calculated field (a line's amount) has no column type: it is a number
+// column when every value it gives is a number.
+bool CalculatedNumbers(const DataSet *ds, int field)
+{
+    bool any = false;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        const QVariant v = ds->value(r, field);
+        if (v.isNull())
+            continue;
+        if (!IsNumberValue(v))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 ExportTable GridExportTable(const DataGrid *grid)
 {
     ExportTable table;
@@ -61,7 +88,8 @@ ExportTable GridExportTable(const DataGrid *grid)
         const QVariant::Type type = ds->fieldType(f);
         ExportColumn column;
         column.title = model->headerData(v, Qt::Horizontal).toString();
-        column.numeric = type == QVariant::Double || type == QVariant::LongLong;
+        column.numeric = type == QVariant::Double || type == QVariant::LongLong
+                         || (type == QVariant::Invalid && f >= 0 && CalculatedNumbers(ds, f));
         column.decimals = model->column(v).decimals;
         table.columns << column;
         fields << f;

@@ -92,6 +92,12 @@ bool RunReported(const std::function<void()> &command)
     } catch (const AppError &e) {
         defaultError(e.message());
         return false;
+    } catch (const std::exception &e) {
+        defaultError(QString::fromLocal8Bit(e.what()));
+        return false;
+    } catch (...) {
+        defaultError(QStringLiteral("发生了未知的错误，操作已中止。"));
+        return false;
     }
 }
 

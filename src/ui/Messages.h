@@ -30,9 +30,11 @@ inline int askSave(const QString &what)
               Save | Discard | Cancel, Save); }
 // The application's default error box for an error a command did not handle.
 void defaultError(const QString &text);
-// Runs a command of the operator. An error it does not handle shows the
-// default error box and ends the command, leaving what it changed so far;
-// nothing escapes into the event loop. False when the command failed.
+// Runs a command of the operator. An error it does not handle (of any kind)
+// shows the default error box and ends the command, leaving what it changed
+// so far; nothing escapes into the event loop. False when the command
+// failed. Signals are wired to commands through ConnectCommand, which runs
+// the handler here.
 bool RunReported(const std::function<void()> &command);
 extern const char *const DefaultErrorCaption;
 

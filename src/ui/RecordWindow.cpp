@@ -1,4 +1,5 @@
 #include "RecordWindow.h"
+#include "ConnectCommand.h"
 #include "TextToolButton.h"
 #include "AppError.h"
 #include "DataSet.h"
@@ -8,7 +9,6 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "NoAuthority.h"
-#include "Schema.h"
 #include "TfrmDM.h"
 #include <QAction>
 #include <QHideEvent>
@@ -110,7 +110,7 @@ QToolButton *RecordWindow::AddButton(const char *name, const QString &caption, E
 {
     QToolButton *button = MakeTextToolButton(m_toolBar, name, caption);
     m_toolBar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [onClick] { Messages::RunReported(onClick); });
+    ConnectCommand(button, &QToolButton::clicked, this, onClick);
     m_buttons.append({button, when});
     applyState();
     return button;
@@ -145,9 +145,6 @@ QLineEdit *RecordWindow::LineEdit(const char *name, const QString &field)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
-    const FieldDef *def = FindSchemaField(m_ds->tableName(), field);
-    if (def && def->kind == FieldKind::Text && def->length > 0)
-        box->setMaxLength(def->length);
     m_binder->bind(box, field);
     m_boxes.append(box);
     return box;
@@ -163,9 +160,9 @@ QLineEdit *RecordWindow::PickerEdit(const char *name, const QString &field, cons
         button->setEnabled(false);
         return box;
     }
-    connect(button, &QAction::triggered, this, [this, pick] {
+    ConnectCommand(button, &QAction::triggered, this, [this, pick] {
         if (m_editState)
-            Messages::RunReported(pick);
+            pick();
     });
     m_pickers.append(button);
     applyState();

@@ -87,8 +87,8 @@ protected:
     // Where the window puts its boxes, below the toolbar.
     QVBoxLayout *bodyLayout() const { return m_body; }
 
-    // Boxes bound to a field of the current record; a text box takes no more
-    // characters than its field holds.
+    // Boxes bound to a field of the current record. Text longer than its
+    // field holds is refused by the save, not cut as it is typed.
     QLineEdit *LineEdit(const char *name, const QString &field);
     // A box with an ellipsis button that opens a picker; the button works in
     // edit state only. Without a picker the button stays disabled.

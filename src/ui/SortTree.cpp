@@ -1,6 +1,8 @@
 #include "SortTree.h"
 #include "AppError.h"
+#include "FieldRules.h"
 #include "Messages.h"
+#include "Schema.h"
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -182,6 +184,9 @@ bool SaveSortNode(const ScratchQuery &qry, const QString &code, const QString &n
         Messages::error(QStringLiteral("错误"), QStringLiteral("请填写节点的名称后再保存！"));
         return false;
     }
+    // A name too long is refused with the edit kept, not cut to fit.
+    CheckTextFits(*FindSchemaField(QStringLiteral("Sort"), QStringLiteral("Name")),
+                  [] { return QStringLiteral("名称"); }, name);
     const QString key = code.trimmed();
     if (!IsSortCode(key))
         throw AppError(QStringLiteral("类别编号“%1”无效：编号由每级两位数字组成，节点未保存。").arg(code));

@@ -47,9 +47,9 @@ QString NewChildSortCode(const ScratchQuery &qry, const QString &type, const QSt
 bool IsSortCode(const QString &code);
 
 // Renames the category of this type with this code, or inserts it when the
-// type has none. An empty name is refused with an error box (false). A code
-// that is no category code throws AppError: such a row could never be placed
-// in a tree.
+// type has none. An empty name is refused with an error box (false). A name
+// longer than the column holds, or a code that is no category code (such a
+// row could never be placed in a tree), throws AppError.
 bool SaveSortNode(const ScratchQuery &qry, const QString &code, const QString &name, const QString &type);
 
 // Deletes the selected category after the operator confirms; false when the

@@ -1,4 +1,5 @@
 #include "TfrmFieldShow.h"
+#include "ConnectCommand.h"
 #include "TextToolButton.h"
 #include "AppError.h"
 #include "ColorText.h"
@@ -92,9 +93,9 @@ void TfrmFieldShow::buildToolBar()
     actColor->setToolTip(QStringLiteral("选择颜色"));
     tbrFieldShow->addWidget(edtColor);
 
-    connect(btnEdit, &QToolButton::clicked, this, &TfrmFieldShow::btnEditClick);
-    connect(btnSave, &QToolButton::clicked, this, &TfrmFieldShow::btnSaveClick);
-    connect(actColor, &QAction::triggered, this, &TfrmFieldShow::edtColorButtonClick);
+    ConnectCommand(btnEdit, &QToolButton::clicked, this, &TfrmFieldShow::btnEditClick);
+    ConnectCommand(btnSave, &QToolButton::clicked, this, &TfrmFieldShow::btnSaveClick);
+    ConnectCommand(actColor, &QAction::triggered, this, &TfrmFieldShow::edtColorButtonClick);
 }
 
 void TfrmFieldShow::btnEditClick()

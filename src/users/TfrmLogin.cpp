@@ -1,4 +1,5 @@
 #include "TfrmLogin.h"
+#include "ConnectCommand.h"
 #include "AppInfo.h"
 #include "DropDownComboBox.h"
 #include "LoadPicture.h"
@@ -60,16 +61,16 @@ void TfrmLogin::buildWindow()
     edtPassWord->setObjectName("edtPassWord");
     MaskPassword(edtPassWord);
     // Enter logs in even while OK is still disabled (no remembered name yet).
-    connect(edtPassWord, &QLineEdit::returnPressed, this, &TfrmLogin::btnOkClick);
+    ConnectCommand(edtPassWord, &QLineEdit::returnPressed, this, &TfrmLogin::btnOkClick);
 
     btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
     btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
 
     auto *fields = new QFormLayout;
     fields->setContentsMargins(40, 16, 40, 4);

@@ -1,4 +1,5 @@
 #include "TfrmReword.h"
+#include "ConnectCommand.h"
 #include "Messages.h"
 #include "PasswordEdit.h"
 #include "PasswordHash.h"
@@ -38,11 +39,11 @@ TfrmReword::TfrmReword(QWidget *parent) : QDialog(parent)
     edtCheckNewPassWord = passwordBox(this, "edtCheckNewPassWord");
     btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
     btnOk->setObjectName("btnOk");
-    connect(btnOk, &QPushButton::clicked, this, &TfrmReword::btnOkClick);
+    ConnectCommand(btnOk, &QPushButton::clicked, this, &TfrmReword::btnOkClick);
     btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmReword::btnCancelClick);
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, &TfrmReword::btnCancelClick);
 
     auto *fields = new QFormLayout;
     fields->setVerticalSpacing(10);

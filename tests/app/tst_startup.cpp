@@ -172,7 +172,13 @@ private slots:
     void mainWindowLayout()
     {
         QVERIFY(start());
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quendal电气成套设备报价软件"));
+        // No display name that a desktop would append to every title (the
+        // display name falls back to the program's own name); the windows
+        // carry the program's own icon.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(frmLogin->windowTitle(), QStringLiteral("登录"));
+        QCOMPARE(frmMain->windowIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(":/icons/zantor-32.png").convertToFormat(QImage::Format_ARGB32));
         // Qt's own buttons speak Chinese.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
         QCOMPARE(frmMain->windowTitle(), QStringLiteral("Quendal报价管理软件(通用版) v2.0(2026-12-01)"));
@@ -202,6 +208,15 @@ private slots:
         };
         QCOMPARE(menu, expected);
         QCOMPARE(frmMain->findChild<QAction *>("mniHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+        // What is not there yet says so where the operator points at it.
+        QList<QAction *> entries = Find<QMenuBar>(frmMain, "mmMain")->actions();
+        while (!entries.isEmpty()) {
+            QAction *action = entries.takeFirst();
+            if (action->menu())
+                entries << action->menu()->actions();
+            else if (!action->isSeparator())
+                QCOMPARE(action->statusTip(), action->isEnabled() ? QString() : QStringLiteral("此功能尚未提供"));
+        }
 
         QStringList tools;
         for (QToolButton *button : Find<QToolBar>(frmMain, "tbrMain")->findChildren<QToolButton *>()) {
@@ -214,6 +229,7 @@ private slots:
         QCOMPARE(tools, (QStringList{"btnNavigation 项目报价", "btnGoods 货物资料 (off)",
                                      "btnCout 往来资料 (off)", "btnKeTi 壳体资料 (off)",
                                      "btnQuery 业务查询 (off)", "btnHelp 帮助文件", "btnQuit 退出系统"}));
+        QCOMPARE(Find<QToolButton>(frmMain, "btnGoods")->statusTip(), QStringLiteral("此功能尚未提供"));
         QVERIFY(!Find<QLabel>(frmMain, "rzclckstsMain")->text().isEmpty());
     }
 
@@ -446,16 +462,24 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("url"); // a relative file name is taken in the working directory
-        QTest::newRow("help menu") << "mniHelp" << "Help.chm";
-        QTest::newRow("feedback") << "mniFeedback" << "mailto:service@quendal.cn";
-        QTest::newRow("homepage") << "mniHomepage" << "https://www.quendal.cn";
+        QTest::addColumn<QString>("present"); // files made in the working directory first
+        QTest::newRow("help, the manual") << "mniHelp" << "Help.html" << "Help.html";
+        QTest::newRow("help, the manual before the old one") << "mniHelp" << "Help.html" << "Help.chm Help.html";
+        QTest::newRow("help, the old manual") << "mniHelp" << "Help.chm" << "Help.chm";
+        QTest::newRow("feedback") << "mniFeedback" << "mailto:service@quendal.cn" << "";
+        QTest::newRow("homepage") << "mniHomepage" << "https://www.quendal.cn" << "";
     }
 
     void desktopTargets()
     {
         QFETCH(QString, command);
         QFETCH(QString, url);
+        QFETCH(QString, present);
         QVERIFY(start());
+        for (const QString &name : present.split(' ', Qt::SkipEmptyParts)) {
+            QFile file(m_folder->file(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         UrlCatcher catcher;
         for (const char *scheme : {"file", "mailto", "https"})
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
@@ -470,6 +494,65 @@ private slots:
         for (const QUrl &opened : catcher.urls)
             QCOMPARE(opened, expected);
         QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // Without a manual, "帮助文件" and F1 say so instead of doing nothing.
+    void helpWithoutManual()
+    {
+        QVERIFY(start());
+        QVERIFY(TfrmMain::HelpFile().isEmpty());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        Find<QAction>(frmMain, "mniHelp")->trigger();
+        Find<QAbstractButton>(frmMain, "btnHelp")->click();
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(m_boxes->shown().size(), 2);
+        for (const Messages::Shown &box : m_boxes->shown()) {
+            QCOMPARE(box.icon, Icon::Information);
+            QCOMPARE(box.caption, QStringLiteral("提示"));
+            QCOMPARE(box.text, QStringLiteral("没有找到帮助文件“Help.html”。"));
+        }
+    }
+
+    // The main window's title is its own: neither a maximised MDI child nor
+    // a change of operator puts another one in its place.
+    void mainCaptionStaysItsOwn()
+    {
+        QVERIFY(start());
+        const QString caption = QStringLiteral("Quendal报价管理软件(通用版) v2.0(2026-12-01)");
+        TypeLogin("admin", "admin");
+        QCOMPARE(frmMain->windowTitle(), caption);
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QVERIFY(frmFieldShow->parentWidget()->isMaximized());
+        QCOMPARE(frmMain->windowTitle(), caption);
+        Find<QToolButton>(frmMain, "btnNavigation")->click();
+        QCOMPARE(frmMain->windowTitle(), caption);
+        Find<QAction>(frmMain, "mniChangeOperator")->trigger();
+        TypeLogin("admin", "admin");
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(frmMain->windowTitle(), caption);
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // A database error inside a menu command reaches the error box, not the
+    // event loop; the command is abandoned and the program works on.
+    void commandErrorIsReported()
+    {
+        QVERIFY(start());
+        TypeLogin("admin", "admin");
+        frmDM->qryAll().exec("alter table FieldShow rename to FieldShow_away");
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        frmDM->qryAll().exec("alter table FieldShow_away rename to FieldShow");
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown()[0].icon, Icon::Error);
+        QCOMPARE(m_boxes->shown()[0].caption, QString::fromUtf8(Messages::DefaultErrorCaption));
+        QVERIFY(!frmFieldShow);
+
+        Find<QAction>(frmMain, "mniFieldShow")->trigger();
+        QVERIFY(frmFieldShow);
+        QVERIFY(frmFieldShow->parentWidget()->isMaximized());
+        QCOMPARE(m_boxes->shown().size(), 1);
     }
 
     void quitEndsProgram_data()

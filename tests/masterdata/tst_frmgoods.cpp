@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "DataSet.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -193,9 +194,6 @@ private slots:
         QCOMPARE(frmGoods->windowTitle(), BrowseCaption);
         QCOMPARE(goods()->state(), DataSet::Browse);
         QCOMPARE(stored(), Fixture);
-        // Nothing typed can exceed what the database keeps.
-        QCOMPARE(box("edtName")->maxLength(), 200);
-        QCOMPARE(box("edtText17")->maxLength(), 100);
     }
 
     void commandsSwitchStates()
@@ -292,6 +290,12 @@ private slots:
         QTest::newRow("new with a new code") << "btnNew" << "0101" << "新货" << "010100002" << -1 << "";
         QTest::newRow("new without code, another has none") << "btnNew" << "0201" << "新货" << "" << -1 << "";
         QTest::newRow("edit to another goods' code") << "btnEdit" << "0102" << "改名" << "010100001" << -1 << "";
+        // Not cut to fit: refused, and kept in the box to be shortened.
+        QTest::newRow("name longer than its column")
+            << "btnNew" << "0101" << QString(201, QChar(0x540D)) << "X1" << error
+            << QStringLiteral("“名称”最多只能有200个字符，现在有201个字符，请删减后再保存。");
+        QTest::newRow("name as long as its column") << "btnNew" << "0101" << QString(200, QChar(0x540D)) << "X1" << -1
+                                                    << "";
     }
 
     void saveRules()
@@ -320,6 +324,7 @@ private slots:
             QCOMPARE(state(), QString("edit"));
             QCOMPARE(frmGoods->windowTitle(), caption);
             QCOMPARE(stored(), Fixture);
+            QCOMPARE(box("edtName")->text(), name);
             return;
         }
         QVERIFY(m_boxes->shown().isEmpty());
@@ -336,6 +341,41 @@ private slots:
             QCOMPARE(stored().size(), Fixture.size());
             QCOMPARE(goods()->value("AutoCode").toInt(), editedId);
         }
+    }
+
+    // Prices show with two decimals; the price boxes take only a number as it
+    // is typed, never a minus sign; a bad or negative value set otherwise is
+    // refused in the words of the grid's column title.
+    void pricesAreNumbers()
+    {
+        frmDM->qryAll().exec("update T_Goods set InPrice = 280, OutPrice = 12.5 where Code = '010100001'");
+        show(RecordWindow::Browse, 0);
+        QCOMPARE(box("edtInPrice")->text(), QString("280.00"));
+        QCOMPARE(box("edtOutPrice")->text(), QString("12.50"));
+
+        button("btnEdit")->click();
+        QLineEdit *inPrice = box("edtInPrice");
+        inPrice->clear();
+        QTest::keyClicks(inPrice, "-1a2.5b");
+        QCOMPARE(inPrice->text(), QString("12.5"));
+        QTest::keyClick(inPrice, Qt::Key_Return);
+        QCOMPARE(inPrice->text(), QString("12.50"));
+        button("btnSave")->click();
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(frmDM->qryAll().scalar("select InPrice from T_Goods where Code = '010100001'").toDouble(), 12.5);
+
+        goods()->edit();
+        for (const QVariant &bad : {QVariant("abc"), QVariant(-1)}) {
+            try {
+                goods()->setValue("InPrice", bad);
+                QFAIL("a bad price was taken");
+            } catch (const AppError &e) {
+                QCOMPARE(e.message(), bad.type() == QVariant::String ? QStringLiteral("“abc”不是“进价”的有效数值。")
+                                                                      : QStringLiteral("“进价”不能为负数。"));
+            }
+        }
+        QCOMPARE(goods()->number("InPrice"), 12.5);
+        goods()->cancel();
     }
 
     // A post the database refuses shows the default error box; the record

@@ -278,6 +278,50 @@ private slots:
         QCOMPARE(parent, code.size() == 2 ? tree()->topLevelItem(0) : node(code.left(code.size() - 2)));
     }
 
+    // A name too long for its column is refused, not cut: the window stays
+    // in edit with the whole name, to be shortened.
+    void tooLongNameIsRefused()
+    {
+        showGoods();
+        select("01");
+        button("btnNew")->click();
+        const QString name(101, QChar(0x7C7B));
+        nameBox()->setText(name);
+        button("btnSave")->click();
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{QStringLiteral("“名称”最多只能有100个字符，现在有101个字符，请删减后再保存。")});
+        QCOMPARE(state(), QString("edit"));
+        QCOMPARE(nameBox()->text(), name);
+        QCOMPARE(storedRows().size(), Fixture.size());
+
+        nameBox()->setText(name.left(100));
+        button("btnSave")->click();
+        QVERIFY(storedRows().contains("Goods:0103=" + name.left(100)));
+    }
+
+    // A database error while saving reaches the error box; the edit stays,
+    // and the save goes through once the database answers again.
+    void databaseErrorOnSaveIsReported()
+    {
+        showGoods();
+        select("01");
+        button("btnNew")->click();
+        nameBox()->setText(QStringLiteral("继电器"));
+        frmDM->qryAll().exec("alter table Sort rename to Sort_away");
+        button("btnSave")->click();
+        frmDM->qryAll().exec("alter table Sort_away rename to Sort");
+
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown()[0].icon, Icon::Error);
+        QCOMPARE(m_boxes->shown()[0].caption, QString::fromUtf8(Messages::DefaultErrorCaption));
+        QCOMPARE(state(), QString("edit"));
+        QCOMPARE(nameBox()->text(), QStringLiteral("继电器"));
+
+        button("btnSave")->click();
+        QVERIFY(storedRows().contains(QStringLiteral("Goods:0103=继电器")));
+        QCOMPARE(state(), QString("browse"));
+    }
+
     // The boxes belong to the category being edited: selecting another node
     // meanwhile must not put the root's placeholder texts into them.
     void editKeepsItsCategory()

@@ -230,8 +230,10 @@ void TestCostCalculation::formulaFailureStopsAtItsRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown name") << 7 << "pc12*pp7" << "ReferenceError: pc12 is not defined";
-    QTest::newRow("syntax error") << 2 << "pc1*" << "SyntaxError";
+    QTest::newRow("unknown name") << 7 << "pc12*pp7"
+                                  << "第(7)行公式“pc12*pp7”引用了未定义的名称：ReferenceError: pc12 is not defined";
+    QTest::newRow("syntax error") << 2 << "pc1*pp2+" << "第(2)行公式“pc1*pp2+”有语法错误：SyntaxError: ";
+    QTest::newRow("type error") << 3 << "pc1.x.y" << "第(3)行公式“pc1.x.y”有类型错误：TypeError: ";
     QTest::newRow("text result") << 9 << "'abc'" << "第(9)行公式“'abc'”的结果“abc”不是有效的数值。";
     QTest::newRow("division by zero") << 10 << "pc8/0" << "第(10)行公式“pc8/0”的结果“Infinity”不是有效的数值。";
     QTest::newRow("empty formula") << 5 << "  " << "第(5)行的计算公式“GS05”为空。";
@@ -275,7 +277,8 @@ void TestCostCalculation::globalsKeptBetweenRuns()
         CalculateCost(fresh, *m_bill, *m_charges, *m_lines, *m_formulas, &evaluated);
         QFAIL("a fresh engine has no pc11");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), QString("ReferenceError: pc11 is not defined"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("第(9)行公式“pc8*pp9+pc11”引用了未定义的名称：ReferenceError: pc11 is not defined"));
     }
     QVERIFY(evaluated.last().endsWith("pc8=14175;pc8*pp9+pc11"));
 }

@@ -75,6 +75,7 @@ private slots:
     void recordCount();
     void exportGrid_data();
     void exportGrid();
+    void exportsCalculatedNumbers();
     void exportNeedsOpenDataSet();
 
 private:
@@ -540,6 +541,30 @@ void TestGridLayout::exportGrid()
         QCOMPARE(text.split("\r\n").value(1), QString("01\tG1\t断路器\t3P\t台\t3.50\t10"));
         break;
     }
+}
+
+// A calculated amount (a bill line's) is a number column like a stored one:
+// written with its column's decimals, and as a number cell to Excel.
+void TestGridLayout::exportsCalculatedNumbers()
+{
+    TestFolder folder;
+    m_ds->addCalculatedField("Margin", [](const DataSet &ds, int row) {
+        return QVariant(ds.value(row, "OutPrice").toDouble() - ds.value(row, "InPrice").toDouble());
+    });
+    setShowRows({{1, 1, "名称", "Name", 0, 0, 0, ""}, {2, 1, "差价", "Margin", 2, 0, 1, ""}});
+    layout();
+    ModalHandler handler([&](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(ExportFileTypes()[1].filter);
+        dialog->selectFile("margin");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    ExportGrid(m_grid, "货物列表");
+    QFile file(folder.file("margin.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()).split("\r\n"),
+             QStringList({"\xEF\xBB\xBF名称,差价", "断路器,6.50", "接触器,18.00", "电缆,28.75", "Abc,40.00", ""}));
 }
 
 void TestGridLayout::exportNeedsOpenDataSet()

@@ -140,6 +140,27 @@ private slots:
         QCOMPARE(ReadLastOperator(), QStringLiteral("李四"));
     }
 
+    // A database error while logging in reaches the error box (through the
+    // button's signal, as the operator's click goes); the login window stays
+    // and the next attempt logs in.
+    void databaseErrorIsReported()
+    {
+        QVERIFY(start(QString(EmbeddedConfig()) + "[LastOperator]\nOperatorID=admin\n"));
+        QTest::keyClicks(passwordBox(), "admin");
+        frmDM->qryAll().exec("alter table Operator rename to Operator_away");
+        okButton()->click();
+        frmDM->qryAll().exec("alter table Operator_away rename to Operator");
+
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown()[0].icon, Messages::Icon::Error);
+        QCOMPARE(m_boxes->shown()[0].caption, QString::fromUtf8(Messages::DefaultErrorCaption));
+        QVERIFY(!loggedIn());
+        QCOMPARE(frmLogin->attemptsLeft(), 3);
+
+        okButton()->click();
+        QVERIFY(loggedIn());
+    }
+
     void rememberedNameEnablesOk()
     {
         QVERIFY(start(QString(EmbeddedConfig()) + "[LastOperator]\nOperatorID=admin\n"));
