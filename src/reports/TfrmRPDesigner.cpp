@@ -265,7 +265,7 @@ void TfrmRPDesigner::buildMenu()
 void TfrmRPDesigner::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        FormShow();
+        Messages::RunReported([this] { FormShow(); });
     QMainWindow::showEvent(event);
 }
 
