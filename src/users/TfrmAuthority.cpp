@@ -1,4 +1,5 @@
 #include "TfrmAuthority.h"
+#include "ConnectCommand.h"
 #include "Authority.h"
 #include "DataSet.h"
 #include "Messages.h"
@@ -83,7 +84,7 @@ TfrmAuthority::TfrmAuthority(QWidget *parent) : QDialog(parent)
     btnOK = new QPushButton(QStringLiteral("授权 (&O)"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnOKClick(); }); });
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TfrmAuthority::btnOKClick);
     btnQuit = new QPushButton(QStringLiteral("退出 (&Q)"), this);
     btnQuit->setObjectName("btnQuit");
     btnQuit->setAutoDefault(false);
