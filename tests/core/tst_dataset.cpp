@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "DataSet.h"
+#include "Schema.h"
 #include "ScratchQuery.h"
 #include "TestEnv.h"
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ private slots:
     void sortKeepsLoadOrderOfCaseTies();
     void refreshKeepsCurrent();
     void scratchQuery();
+    void schemaRules();
 
 private:
     bool onServer() const { return m_db.driverName() == "QPSQL"; }
@@ -506,6 +508,59 @@ void TestDataSet::scratchQuery()
         QVERIFY2(e.message().contains("update Nowhere set Qty = ?"), qPrintable(e.message()));
         QVERIFY2(e.message().contains("nowhere", Qt::CaseInsensitive), qPrintable(e.message()));
     }
+}
+
+// The schema's rules hold on both databases: text longer than its column is
+// refused by the post (neither stored nor cut; characters are counted as the
+// databases count them), a price is never negative, and every refusal names
+// the field by its caption: the one set, else the grid's column title.
+void TestDataSet::schemaRules()
+{
+    const QStringList tables = m_db.tables();
+    if (!tables.contains("T_Goods", Qt::CaseInsensitive))
+        CreateTables(m_db);
+    exec("delete from T_Goods");
+    exec("delete from FieldShow");
+    for (const QStringList &row : {QStringList{"Name", "名称"}, QStringList{"OutPrice", "售价"}})
+        exec("insert into FieldShow (TableName, ShowID, Show, Name, Field) values ('T_Goods', 1, 1, ?, ?)",
+             {row[1], row[0]});
+    DataSet ds(m_db, "T_Goods");
+    ds.open();
+    ds.append();
+    ds.setValue("Type", "01");
+    ds.setValue("Name", QString(201, QChar(0x540D)));
+    try {
+        ds.post();
+        QFAIL("a name longer than its column was stored");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("“名称”最多只能有200个字符，现在有201个字符，请删减后再保存。"));
+    }
+    QCOMPARE(ds.state(), DataSet::Insert);
+    QCOMPARE(scalar("select count(*) from T_Goods").toInt(), 0);
+    const QString full = QString(199, QChar(0x540D)) + QString::fromUtf8("\xF0\x9F\x94\x8C"); // 200 characters
+    ds.setValue("Name", full);
+    ds.post();
+    QCOMPARE(scalar("select Name from T_Goods").toString(), full);
+
+    const QList<QPair<QVariant, QString>> refused = {
+        {-0.01, QStringLiteral("“售价”不能为负数。")},
+        {"12a", QStringLiteral("“12a”不是“售价”的有效数值。")},
+    };
+    for (const auto &bad : refused)
+        try {
+            ds.setValue("OutPrice", bad.first);
+            QFAIL("a bad price was taken");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), bad.second);
+        }
+    ds.setFieldCaption("OutPrice", QStringLiteral("货物售价"));
+    try {
+        ds.setValue("OutPrice", -1);
+        QFAIL("a negative price was taken");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("“货物售价”不能为负数。"));
+    }
+    ds.cancel();
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -178,6 +178,8 @@ void TestExportWriters::xlsx()
     QCOMPARE(cells.value("D4"), qMakePair(QString(), QString("2.25")));
     QCOMPARE(cells.value("C4"), qMakePair(QString("s"), QString("10")));
     QCOMPARE(cells.size(), 4 * 4 - 1);
+    // The price column's decimals are its cells' number format.
+    QVERIFY(ZipPart(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
 }
 
 void TestExportWriters::unwritableFileRaises_data()
