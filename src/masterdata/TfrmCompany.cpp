@@ -1,11 +1,11 @@
 #include "TfrmCompany.h"
+#include "ConnectCommand.h"
 #include "DataSet.h"
 #include "FieldBinder.h"
 #include "FormGrid.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Program.h"
-#include "Schema.h"
 #include "TfrmDM.h"
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -43,7 +43,7 @@ TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent), m_binder(new FieldB
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("关闭 (&C)"), this);
     btnCancel->setObjectName("btnCancel");
-    connect(btnOK, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnOkClick(); }); });
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TfrmCompany::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -61,8 +61,6 @@ QLineEdit *TfrmCompany::box(const char *name, const QString &field)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(name);
-    if (const FieldDef *def = FindSchemaField("Company", field))
-        edit->setMaxLength(def->length);
     m_binder->bind(edit, field);
     return edit;
 }

@@ -1,4 +1,5 @@
 #include "TfrmCout.h"
+#include "ConnectCommand.h"
 #include "AppError.h"
 #include "DataSet.h"
 #include "DropDownComboBox.h"
@@ -128,7 +129,7 @@ QWidget *TfrmCout::buildNavigator()
     for (const auto &m : moves) {
         QToolButton *button = MakeTextToolButton(navigator, m.name, QString::fromUtf8(m.text));
         const auto move = m.move;
-        connect(button, &QToolButton::clicked, this, [this, move] { Messages::RunReported([&] { (dataSet()->*move)(); }); });
+        ConnectCommand(button, &QToolButton::clicked, this, [this, move] { (dataSet()->*move)(); });
         row->addWidget(button);
     }
     return navigator;
@@ -163,7 +164,7 @@ QWidget *TfrmCout::buildContactGroup()
     chkCode = new QCheckBox(QStringLiteral("自动编号"), code);
     chkCode->setObjectName("chkCode");
     chkCode->setChecked(true);
-    connect(chkCode, &QCheckBox::clicked, this, [this] { Messages::RunReported([this] { chkCodeClick(); }); });
+    ConnectCommand(chkCode, &QCheckBox::clicked, this, &TfrmCout::chkCodeClick);
     auto *codeRow = new QHBoxLayout(code);
     codeRow->setContentsMargins(0, 0, 0, 0);
     codeRow->addWidget(edtCode, 1);
@@ -191,7 +192,7 @@ QWidget *TfrmCout::buildContactGroup()
     QAction *addArea = cbbCity->lineEdit()->addAction(plusIcon(), QLineEdit::TrailingPosition);
     addArea->setObjectName("cbbCityEditButton");
     addArea->setToolTip(QStringLiteral("邮政区域"));
-    connect(addArea, &QAction::triggered, this, [this] { Messages::RunReported([this] { cbbCityEditButtons0Click(); }); });
+    ConnectCommand(addArea, &QAction::triggered, this, &TfrmCout::cbbCityEditButtons0Click);
     grid.add(QStringLiteral("市         籍："), cbbCity);
     grid.add(QStringLiteral("邮         编："), LineEdit("edtZip", "Zip"));
     grid.add(QStringLiteral("开户银行："), LineEdit("edtbank", "bank"));

@@ -1,4 +1,5 @@
 #include "TfrmOther.h"
+#include "ConnectCommand.h"
 #include "DataGrid.h"
 #include "DataSet.h"
 #include "FormGrid.h"
@@ -79,9 +80,9 @@ void TfrmOther::buildGrid()
     dbgrdhOther->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgrdhOther->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double click chooses, as "选择&R" does, when the window is a picker.
-    connect(dbgrdhOther, &QAbstractItemView::doubleClicked, this, [this] {
+    ConnectCommand(dbgrdhOther, &QAbstractItemView::doubleClicked, this, [this] {
         if (IsSelectMode() && !IsEditState())
-            Messages::RunReported([this] { btnSelectClick(); });
+            btnSelectClick();
     });
     bodyLayout()->addWidget(dbgrdhOther, 1);
 }

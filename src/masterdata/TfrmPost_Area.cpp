@@ -1,4 +1,5 @@
 #include "TfrmPost_Area.h"
+#include "ConnectCommand.h"
 #include "DataGrid.h"
 #include "DataSet.h"
 #include "DropDownComboBox.h"
@@ -109,9 +110,9 @@ QWidget *TfrmPost_Area::buildSearchGroup()
     btnFind->setObjectName("btnFind");
     auto *btnAll = new QPushButton(QStringLiteral("全部&B"), group);
     btnAll->setObjectName("btnAll");
-    connect(btnFind, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnFindClick(); }); });
-    connect(edtKeyWord, &QLineEdit::returnPressed, this, [this] { Messages::RunReported([this] { btnFindClick(); }); });
-    connect(btnAll, &QPushButton::clicked, this, [this] { Messages::RunReported([this] { btnAllClick(); }); });
+    ConnectCommand(btnFind, &QPushButton::clicked, this, &TfrmPost_Area::btnFindClick);
+    ConnectCommand(edtKeyWord, &QLineEdit::returnPressed, this, &TfrmPost_Area::btnFindClick);
+    ConnectCommand(btnAll, &QPushButton::clicked, this, &TfrmPost_Area::btnAllClick);
     // Enter in the keyword box searches; it must not close the window.
     btnFind->setAutoDefault(false);
     btnAll->setAutoDefault(false);

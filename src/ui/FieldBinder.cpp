@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -22,6 +23,8 @@ FieldBinder::FieldBinder(DataSet *dataSet, QObject *parent) : QObject(parent), m
             refresh();
     });
     connect(dataSet, &DataSet::stateChanged, this, [this] {
+        if (m_ds && m_ds->isEditing())
+            adoptLabelCaptions();
         updateReadOnly();
         refresh();
     });
@@ -178,6 +181,30 @@ void FieldBinder::show(const Binding &b)
         e->setDateTime(v.isNull() ? e->minimumDateTime() : v.toDateTime());
     }
     m_showing = false;
+}
+
+// A field the grid layout gives no title is named in messages as its box's
+// label reads ("企业名称：" gives 企业名称). Looked up when a record is first
+// edited, once the window has laid out its labels.
+void FieldBinder::adoptLabelCaptions()
+{
+    if (m_captionsAdopted)
+        return;
+    m_captionsAdopted = true;
+    for (const Binding &b : qAsConst(m_bindings)) {
+        if (!b.editor || m_ds->fieldCaption(b.field).compare(b.field, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QLabel *label : b.editor->window()->findChildren<QLabel *>()) {
+            if (label->buddy() != b.editor)
+                continue;
+            QString caption = label->text();
+            caption.remove(QLatin1Char('&')).remove(QChar(0xFF1A)).remove(QLatin1Char(':'));
+            caption.remove(QLatin1Char(' ')).remove(QChar(0x3000));
+            if (!caption.isEmpty())
+                m_ds->setFieldCaption(b.field, caption);
+            break;
+        }
+    }
 }
 
 int FieldBinder::decimalsOf(const QWidget *editor) const

@@ -17,7 +17,8 @@ class QWidget;
 // calculated fields stay read-only. A number shows with the decimals its
 // field has in the schema (a price "280.00"), and a text box bound to a
 // number takes only digits, the point and, where the field may be
-// negative, the minus sign.
+// negative, the minus sign. A field the grid layout gives no title is named
+// in messages as its box's label reads.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     void updateReadOnly();
     bool writable(const QString &field) const;
     int decimalsOf(const QWidget *editor) const;
+    void adoptLabelCaptions();
 
     QPointer<DataSet> m_ds;
     QList<Binding> m_bindings;
@@ -53,4 +55,5 @@ private:
     bool m_autoEdit = false;
     QWidget *m_typing = nullptr; // the box whose change is being written
     bool m_showing = false;
+    bool m_captionsAdopted = false;
 };

@@ -186,9 +186,6 @@ QComboBox *RecordWindow::ComboEdit(const char *name, const QString &field, const
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(20);
-    const FieldDef *def = FindSchemaField(m_ds->tableName(), field);
-    if (def && def->kind == FieldKind::Text && def->length > 0)
-        box->lineEdit()->setMaxLength(def->length);
     if (fillList)
         box->setOnDropDown([fillList] { Messages::RunReported(fillList); });
     m_binder->bind(box, field);
