@@ -82,6 +82,24 @@ private slots:
         QCOMPARE(frmDM->tblCompany->state(), DataSet::Browse);
         QCOMPARE(frmDM->tblCompany->text("Name"), QStringLiteral("华东成套电气有限公司"));
     }
+
+    // A name longer than its column is refused in the words of its label
+    // (the company has no grid layout) and stays in the box to be shortened.
+    void tooLongNameIsRefused()
+    {
+        Messages::Recorder boxes;
+        const QString name(201, QChar(0x534E));
+        ModalHandler operatorPlays([&](QWidget *window) {
+            type("edtName", name);
+            Find<QPushButton>(window, "btnOK")->click();
+            QCOMPARE(boxes.texts(),
+                     QStringList{QStringLiteral("“企业名称”最多只能有200个字符，现在有201个字符，请删减后再保存。")});
+            QCOMPARE(Find<QLineEdit>(window, "edtName")->text(), name);
+            Find<QPushButton>(window, "btnCancel")->click();
+        });
+        OpenCompany();
+        QVERIFY(storedName() != name);
+    }
 };
 
 QTEST_MAIN(TstFrmCompany)
