@@ -29,8 +29,8 @@
 #include "UnitRWini.h"
 #include <QAction>
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>

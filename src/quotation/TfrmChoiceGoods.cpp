@@ -122,7 +122,7 @@ QWidget *TfrmChoiceGoods::buildSearchGroup()
     btnQuit = button("btnQuit", QStringLiteral("退出(&Q)"));
     ConnectCommand(btnSelect, &QPushButton::clicked, this, &TfrmChoiceGoods::btnSelectClick);
     ConnectCommand(btnNew, &QPushButton::clicked, this, &TfrmChoiceGoods::btnNewClick);
-    connect(btnQuit, &QPushButton::clicked, this, &TfrmChoiceGoods::btnQuitClick);
+    ConnectCommand(btnQuit, &QPushButton::clicked, this, &TfrmChoiceGoods::btnQuitClick);
 
     auto *layout = new QHBoxLayout(group);
     layout->addWidget(boxes, 1);

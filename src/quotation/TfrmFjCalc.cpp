@@ -115,7 +115,7 @@ QWidget *TfrmFjCalc::buildRatePage()
     ConnectCommand(btnSelect, &QToolButton::clicked, this, &TfrmFjCalc::btnSelectClick);
     ConnectCommand(btnNew, &QToolButton::clicked, this, &TfrmFjCalc::btnNewClick);
     ConnectCommand(btnDel, &QToolButton::clicked, this, &TfrmFjCalc::btnDelClick);
-    connect(btnQuit, &QToolButton::clicked, this, &TfrmFjCalc::btnQuitClick);
+    ConnectCommand(btnQuit, &QToolButton::clicked, this, &TfrmFjCalc::btnQuitClick);
 
     dbgrdhCalc = new DataGrid(page);
     dbgrdhCalc->setObjectName("dbgrdhCalc");

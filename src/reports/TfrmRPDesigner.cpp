@@ -93,7 +93,7 @@ void TfrmRPDesigner::FormCreate()
     m_preview->setObjectName("frxPreview1");
     PageControl1->addTab(m_preview, QStringLiteral("报表预览"));
     setCentralWidget(PageControl1);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRPDesigner::PageControl1Change);
+    ConnectCommand(PageControl1, &QTabWidget::currentChanged, this, &TfrmRPDesigner::PageControl1Change);
     buildMenu();
     resize(1200, 800);
 }
@@ -124,7 +124,7 @@ void TfrmRPDesigner::buildDesignPage()
     tvDataTree->setObjectName("tvDataTree");
     tvDataTree->setHeaderLabels({QStringLiteral("字段"), QStringLiteral("名称")});
     tvDataTree->setToolTip(QStringLiteral("双击字段：选中的字段框改为打印该字段"));
-    connect(tvDataTree, &QTreeWidget::itemDoubleClicked, this, &TfrmRPDesigner::tvDataTreeDblClick);
+    ConnectCommand(tvDataTree, &QTreeWidget::itemDoubleClicked, this, &TfrmRPDesigner::tvDataTreeDblClick);
 
     auto *side = new QSplitter(Qt::Vertical, page);
     side->addWidget(edtProperties);

@@ -1,6 +1,8 @@
 #pragma once
 #include "Messages.h"
 #include <QObject>
+#include <functional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -11,7 +13,8 @@
 // exception support).
 //
 // The handler is a member function of receiver or any callable; it takes the
-// signal's arguments or none. The connection lives as long as sender and
+// signal's leading arguments, as many as it has parameters (none, some or
+// all), as Qt's own connect does. The connection lives as long as sender and
 // receiver do.
 //
 //   ConnectCommand(btnSave, &QToolButton::clicked, this, &TfrmSort::btnSaveClick);
@@ -19,19 +22,37 @@
 
 namespace CommandWiring {
 
+template <typename F, typename Tuple, std::size_t... I>
+constexpr bool Callable(std::index_sequence<I...>)
+{
+    return std::is_invocable_v<F &, std::tuple_element_t<I, Tuple>...>;
+}
+
+template <typename F, typename Tuple, std::size_t... I>
+void CallIndexed(F &f, Tuple &args, std::index_sequence<I...>)
+{
+    std::invoke(f, std::get<I>(args)...);
+}
+
+// Calls f with the leading N of args, the most f takes (at least Min).
+template <std::size_t N, std::size_t Min, typename F, typename Tuple>
+void CallLeading(F &f, Tuple &args)
+{
+    if constexpr (N > Min && !Callable<F, Tuple>(std::make_index_sequence<N>()))
+        CallLeading<N - 1, Min>(f, args);
+    else
+        CallIndexed(f, args, std::make_index_sequence<N>());
+}
+
 template <typename Receiver, typename Handler, typename... Args>
-void Invoke(Receiver *receiver, const Handler &handler, Args &&...args)
+void Invoke(Receiver *receiver, Handler handler, Args &...args)
 {
     if constexpr (std::is_member_function_pointer_v<Handler>) {
-        if constexpr (std::is_invocable_v<Handler, Receiver *, Args...>)
-            (receiver->*handler)(std::forward<Args>(args)...);
-        else
-            (receiver->*handler)();
+        auto all = std::forward_as_tuple(receiver, args...);
+        CallLeading<sizeof...(Args) + 1, 1>(handler, all);
     } else {
-        if constexpr (std::is_invocable_v<const Handler &, Args...>)
-            handler(std::forward<Args>(args)...);
-        else
-            handler();
+        auto all = std::forward_as_tuple(args...);
+        CallLeading<sizeof...(Args), 0>(handler, all);
     }
 }
 

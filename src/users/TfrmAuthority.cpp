@@ -88,7 +88,7 @@ TfrmAuthority::TfrmAuthority(QWidget *parent) : QDialog(parent)
     btnQuit = new QPushButton(QStringLiteral("退出 (&Q)"), this);
     btnQuit->setObjectName("btnQuit");
     btnQuit->setAutoDefault(false);
-    connect(btnQuit, &QPushButton::clicked, this, &TfrmAuthority::btnQuitClick);
+    ConnectCommand(btnQuit, &QPushButton::clicked, this, &TfrmAuthority::btnQuitClick);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
