@@ -51,8 +51,9 @@ bool isPast(const QString &next, const QString &tried)
     return nd > 0 && td > 0 && next.right(nd).toULongLong() > tried.right(td).toULongLong();
 }
 
-// A workstation that found the embedded database busy waits a moment, a
-// different one at each station, before it tries again.
+// A workstation that found the embedded database busy, or its code taken
+// more than once, waits a moment, a different one at each station, before
+// it tries again.
 void pauseAfterBusy(int attempt)
 {
     QThread::msleep(20 + QRandomGenerator::global()->bounded(30 * qMin(attempt, 10)));
@@ -87,10 +88,11 @@ void StoreWithFreshCode(DataSet &ds, const QString &field, const std::function<Q
             const bool again = e.kind() == DbError::Duplicate || e.kind() == DbError::Busy;
             if (!recordRefused || !again || attempt >= MaxCodeTries)
                 throw;
-            if (e.kind() == DbError::Busy) {
+            // Stations that meet again and again wait apart for a moment.
+            if (e.kind() == DbError::Busy || attempt > 1)
                 pauseAfterBusy(attempt);
+            if (e.kind() == DbError::Busy)
                 continue;
-            }
             const QString tried = ds.text(field);
             const QString proposed = makeCode();
             ds.setValue(field, isPast(proposed, tried) ? proposed : CodeAfter(tried));
