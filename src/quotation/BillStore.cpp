@@ -1,4 +1,5 @@
 #include "BillStore.h"
+#include "DataSet.h"
 
 void DeleteBill(const QSqlDatabase &db, qint64 billId, const QString &billCode)
 {
