@@ -1,6 +1,7 @@
 // Time from process start to the visible login window, on the delivered
 // database and on one with a large goods catalogue. Start-up must not read
-// the big tables, so both figures should stay close.
+// the big tables, so both figures should stay close. Then the password check
+// a login makes, which must stay well under a second.
 //
 //   bench_startup [--rows N] [--runs K] [--installed PREFIX]
 //
@@ -11,6 +12,7 @@
 // user's data folder, and the later starts.
 #include "BenchSupport.h"
 #include "DataFolder.h"
+#include "PasswordHash.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "TfrmDM.h"
@@ -123,6 +125,23 @@ double timeStartup(const QString &self, const QStringList &childArgs, int runs, 
     return Median(times);
 }
 
+// The password check of a login, at the cost the program stores passwords
+// with (the delivered administrator's).
+double timePasswordCheck(int runs)
+{
+    qunsetenv("ZANTOR_PASSWORD_HASH_COST");
+    const QString stored = HashPassword("admin");
+    QVector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!PasswordMatches(stored, "admin"))
+            qFatal("the password did not match");
+        times.append(t.nsecsElapsed() / 1e6);
+    }
+    return Median(times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,5 +168,6 @@ int main(int argc, char **argv)
         timeStartup(self, child, 1, home.path()); // the user's first start, then the later ones
         std::printf("installed_later_start_ms: %.1f ms\n", timeStartup(self, child, runs, home.path()));
     }
+    std::printf("login_password_check_ms: %.1f ms\n", timePasswordCheck(runs));
     return 0;
 }

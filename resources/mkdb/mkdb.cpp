@@ -24,7 +24,8 @@ static bool build(const QString &path)
     try {
         InstallDatabase(db);
     } catch (const AppError &e) {
-        std::fprintf(stderr, "mkdb: %s\n", e.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "mkdb: %s\n%s\n", e.message().toLocal8Bit().constData(),
+                     e.details().toLocal8Bit().constData());
         ok = false;
     }
     db.close();
@@ -33,6 +34,9 @@ static bool build(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // The delivered administrator is hashed at the full cost, whatever the
+    // environment the build runs in (see PasswordHash.h).
+    qunsetenv("ZANTOR_PASSWORD_HASH_COST");
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {

@@ -523,7 +523,7 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw DbError(QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql));
+        throw DbErrorFromSqlite(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
     }
     sqlite3 *m_db;
     QString m_sql;
@@ -805,7 +805,7 @@ void DataSet::Impl::writeInsert()
               .arg(q->m_table, fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlQuery query = ScratchQuery::run(q->m_db, sql, values);
     if (!query.next())
-        throw DbError(QStringLiteral("新记录没有得到编号\n%1").arg(sql));
+        throw DbError(QStringLiteral("新记录没有得到编号，记录没有保存。"), sql);
     buf[idCol] = query.value(0);
 }
 
@@ -825,7 +825,7 @@ void DataSet::Impl::writeUpdate()
     const QString sql = QStringLiteral("update %1 set %2 where ID = ?")
                             .arg(q->m_table, sets.join(QStringLiteral(", ")));
     if (ScratchQuery::run(q->m_db, sql, values).numRowsAffected() == 0)
-        throw DbError(QStringLiteral("要保存的记录已不存在，可能已被他人删除。\n%1").arg(sql));
+        throw DbError(QStringLiteral("要保存的记录已不存在，可能已被他人删除。"), sql);
 }
 
 // --- DataSet -------------------------------------------------------------

@@ -22,28 +22,51 @@ bool AllAsciiDigits(const QString &text)
     return !text.isEmpty();
 }
 
-// head + the next width-digit number after the newest row whose field is head
-// followed by width characters. PostgreSQL's like minds case and SQLite's does
-// not; upper() on both sides makes the two databases agree.
-QString NextCode(const ScratchQuery &qry, const QString &table, const QString &field,
-                 const QString &head, int width)
+// The code of the newest row (largest ID) whose field is head followed by
+// exactly width characters, or, where the scheme's numbers may run past
+// their digits, by a longer number. PostgreSQL's like minds case and
+// SQLite's does not; upper() on both sides makes the two databases agree.
+QString NewestCode(const ScratchQuery &qry, const QString &table, const QString &field, const QString &head,
+                   int width, bool longer)
 {
     const QString t = CheckedSqlName(table);
     const QString f = CheckedSqlName(field);
     const QString pattern = LikeLiteral(head) + QString(width, QLatin1Char('_'));
-    const QVariant newestId = qry.scalar(
-        QStringLiteral("select max(ID) from %1 where upper(%2) like upper(?) escape '\\'").arg(t, f),
-        {pattern});
-    if (newestId.isNull())
-        return head + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+    if (!longer) {
+        const QVariant newestId = qry.scalar(
+            QStringLiteral("select max(ID) from %1 where upper(%2) like upper(?) escape '\\'").arg(t, f),
+            {pattern});
+        return newestId.isNull() ? QString()
+                                 : qry.scalar(QStringLiteral("select %1 from %2 where ID = ?").arg(f, t),
+                                              {newestId}).toString();
+    }
+    // Newest first; the first row that fits ends the search.
+    QSqlQuery rows = ScratchQuery::run(
+        qry.database(),
+        QStringLiteral("select %1 from %2 where upper(%1) like upper(?) escape '\\' order by ID desc").arg(f, t),
+        {pattern + QLatin1Char('%')});
+    while (rows.next()) {
+        const QString code = rows.value(0).toString();
+        const int tail = code.size() - head.size();
+        // A count that ran past its digits has no leading zero (PJ-100000);
+        // WL-000012 is no such count.
+        const QString digits = code.right(tail);
+        if (tail == width || (AllAsciiDigits(digits) && digits[0] != QLatin1Char('0')))
+            return code;
+    }
+    return QString();
+}
 
-    const QString newest = qry.scalar(QStringLiteral("select %1 from %2 where ID = ?").arg(f, t),
-                                      {newestId}).toString();
-    const QString tail = newest.right(width);
+// head + the number after the newest code's, at least width digits.
+QString NextCode(const ScratchQuery &qry, const QString &table, const QString &field, const QString &head,
+                 int width, bool longer)
+{
+    const QString newest = NewestCode(qry, table, field, head, width, longer);
+    if (newest.isNull())
+        return head + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+    const QString tail = newest.mid(head.size());
     if (!AllAsciiDigits(tail))
         throw AppError(QStringLiteral("无法生成新编号：最新的编号“%1”末尾的“%2”不是整数。").arg(newest, tail));
-    // More than width digits once the scheme is exhausted; such a code no
-    // longer matches its own pattern.
     return head + QString::number(tail.toLongLong() + 1).rightJustified(width, QLatin1Char('0'));
 }
 
@@ -55,25 +78,27 @@ QString NewDateCode(const ScratchQuery &qry, const QString &table, const QString
     // Western digits whatever the system's date settings.
     const QString date = QString::asprintf("%04d-%02d-%02d", today.year(), today.month(), today.day());
     const QString head = prefix + QLatin1Char('-') + date + QLatin1Char('-');
-    return NextCode(qry, table, field, head, 4);
+    return NextCode(qry, table, field, head, 4, true);
 }
 
 QString NewSerialCode(const ScratchQuery &qry, const QString &table, const QString &prefix,
                       const QString &field)
 {
-    return NextCode(qry, table, field, prefix + QLatin1Char('-'), 5);
+    return NextCode(qry, table, field, prefix + QLatin1Char('-'), 5, true);
 }
 
 QString NewPrefixCode(const ScratchQuery &qry, const QString &prefix, const QString &table,
                       const QString &field)
 {
-    return NextCode(qry, table, field, prefix, 5);
+    // Exactly five digits: the codes of a subcategory's goods begin with this
+    // category's code too (0102 + 00001 is 01 + 0200001).
+    return NextCode(qry, table, field, prefix, 5, false);
 }
 
 bool ValueExists(const ScratchQuery &qry, const QString &table, const QString &field,
                  const QString &value)
 {
     const QString f = CheckedSqlName(field);
-    return qry.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(CheckedSqlName(table), f),
+    return qry.scalar(QStringLiteral("select 1 from %1 where upper(%2) = upper(?) limit 1").arg(CheckedSqlName(table), f),
                       {value}).isValid();
 }

@@ -11,7 +11,9 @@
 //
 // A row matches when its code is the head followed by exactly as many
 // characters as the number has digits, compared without regard to case on
-// every database. A newest match whose number part is not a whole number
+// every database. Dated and serial codes keep counting once their digits
+// run out (PJ-99999, PJ-100000, PJ-100001): for them a longer number without
+// a leading zero matches too. A newest match whose number part is not a whole number
 // (WL-A0001 typed by hand) throws AppError naming it. Table and field names
 // must be plain identifiers (see CheckedSqlName).
 
@@ -27,6 +29,7 @@ QString NewSerialCode(const ScratchQuery &qry, const QString &table, const QStri
 QString NewPrefixCode(const ScratchQuery &qry, const QString &prefix, const QString &table,
                       const QString &field);
 
-// Whether some row of the table has the field exactly equal to the value.
+// Whether some row of the table has the field equal to the value, compared
+// without regard to case as the generators and the unique indexes compare.
 bool ValueExists(const ScratchQuery &qry, const QString &table, const QString &field,
                  const QString &value);

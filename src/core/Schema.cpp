@@ -168,28 +168,53 @@ QVector<TableDef> describeTables()
 struct IndexDef {
     QString table;
     QStringList columns;
-    bool unique;
 };
 
 const QVector<IndexDef> &indexes()
 {
     static const QVector<IndexDef> list = {
-        {"T_Bill", {"BillCode"}, true},
-        {"T_Proj", {"MasterProjID"}, true},
-        {"T_Bill", {"MasterProjID"}, false},
-        {"T_BillDetail", {"BillCode"}, false},
-        {"T_PlusCharge", {"BillCode"}, false},
-        {"T_Goods", {"Type"}, false},
-        {"T_Goods", {"Code"}, false},
-        {"T_Cout", {"Code"}, true},
-        {"T_Cout", {"Type"}, false},
-        {"T_KeTi", {"KT_Type"}, false},
-        {"T_Proj", {"MasterProjType"}, false},
-        {"Sort", {"Type", "Code"}, false},
-        {"Other", {"Type"}, false},
-        {"FieldShow", {"TableName"}, false},
+        {"T_Bill", {"BillCode"}},
+        {"T_Proj", {"MasterProjID"}},
+        {"T_Bill", {"MasterProjID"}},
+        {"T_BillDetail", {"BillCode"}},
+        {"T_PlusCharge", {"BillCode"}},
+        {"T_Goods", {"Type"}},
+        {"T_Goods", {"Code"}},
+        {"T_Cout", {"Code"}},
+        {"T_Cout", {"Type"}},
+        {"T_KeTi", {"KT_Type"}},
+        {"T_Proj", {"MasterProjType"}},
+        {"Sort", {"Type", "Code"}},
+        {"Other", {"Type"}},
+        {"FieldShow", {"TableName"}},
     };
     return list;
+}
+
+// The record codes that name one record each. Compared as the code
+// generators and ValueExists compare them, without regard to case; an empty
+// code is no code (goods and contacts may be without one), so several rows
+// may have none. The unique index is what keeps two workstations from
+// saving one code: a save that meets it takes the next code (StoreWithFreshCode).
+struct UniqueCodeDef {
+    QString table;
+    QString column;
+};
+
+const QVector<UniqueCodeDef> &uniqueCodes()
+{
+    static const QVector<UniqueCodeDef> list = {
+        {"T_Bill", "BillCode"},
+        {"T_Proj", "MasterProjID"},
+        {"T_Cout", "Code"},
+        {"T_Goods", "Code"},
+    };
+    return list;
+}
+
+QString createUniqueCode(const UniqueCodeDef &u)
+{
+    return QString("create unique index ux_%1_%2 on %1 (upper(%2)) where %2 <> ''").arg(u.table, u.column);
 }
 
 QString columnType(const FieldDef &f, SqlDialect dialect)
@@ -231,9 +256,8 @@ QString createTable(const TableDef &t, SqlDialect dialect)
 
 QString createIndex(const IndexDef &ix)
 {
-    const QString name = QString(ix.unique ? "ux_" : "ix_") + ix.table + "_" + ix.columns.join('_');
-    return QString("create %1index %2 on %3 (%4)")
-        .arg(ix.unique ? "unique " : "", name, ix.table, ix.columns.join(", "));
+    const QString name = "ix_" + ix.table + "_" + ix.columns.join('_');
+    return QString("create index %1 on %2 (%3)").arg(name, ix.table, ix.columns.join(", "));
 }
 
 // A deleted row's dependants, by the code that links them.
@@ -314,7 +338,7 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DbError(q.lastError().text() + "\n" + sql);
+        throw DbErrorFrom(q.lastError(), sql);
 }
 
 QString readResource(const QString &path)
@@ -351,7 +375,7 @@ template <typename Work>
 void inTransaction(QSqlDatabase &db, Work work)
 {
     if (!db.transaction())
-        throw DbError(db.lastError().text() + "\nbegin transaction");
+        throw DbErrorFrom(db.lastError(), "begin transaction");
     try {
         work();
     } catch (...) {
@@ -359,9 +383,9 @@ void inTransaction(QSqlDatabase &db, Work work)
         throw;
     }
     if (!db.commit()) {
-        const QString message = db.lastError().text();
+        const DbError error = DbErrorFrom(db.lastError(), "commit");
         db.rollback();
-        throw DbError(message + "\ncommit");
+        throw error;
     }
 }
 
@@ -416,6 +440,8 @@ QStringList SchemaStatements(SqlDialect dialect)
         out << createTable(t, dialect);
     for (const IndexDef &ix : indexes())
         out << createIndex(ix);
+    for (const UniqueCodeDef &u : uniqueCodes())
+        out << createUniqueCode(u);
     for (const CascadeDef &c : cascades())
         out << createCascade(c, dialect);
     return out;

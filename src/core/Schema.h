@@ -63,7 +63,8 @@ const FieldDef *FindSchemaField(const QString &table, const QString &field);
 // them out (SQLite refuses any value for a generated column).
 bool IsDatabaseComputedField(const QString &table, const QString &field);
 
-// The statements CreateTables runs, in order: tables, indexes, and the
+// The statements CreateTables runs, in order: tables, indexes (unique ones
+// on the record codes, without regard to case, non-empty codes only), and the
 // triggers that remove a bill's lines and charge sheet with the bill and a
 // project's bills with the project (codes are reused after a delete, so rows
 // left behind would reappear under the next record of the same code).

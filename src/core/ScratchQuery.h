@@ -7,11 +7,13 @@
 
 // The shared scratch query of the data module (qryAll): each use sends its
 // whole SQL text with bound values (":name" or "?" placeholders) and reads
-// the result at once. Throws DbError with the driver's message.
+// the result at once. Throws DbError (DbErrorFrom: the operator's message,
+// the driver's text and the statement as details).
 // QSqlRecord::value(name) matches names without regard to case.
 class ScratchQuery {
 public:
     explicit ScratchQuery(const QSqlDatabase &db) : m_db(db) {}
+    const QSqlDatabase &database() const { return m_db; }
     QList<QSqlRecord> select(const QString &sql, const QVariantList &values = {}) const;
     // First column of the first row; invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
@@ -19,8 +21,7 @@ public:
     int exec(const QString &sql, const QVariantList &values = {}) const;
 
     // The one place statements are prepared, bound and run: a forward-only
-    // query, executed, positioned before its first row. Throws DbError with
-    // the driver's text and the statement.
+    // query, executed, positioned before its first row. Throws DbError.
     static QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 private:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <memory>
 
 namespace {
@@ -58,6 +59,11 @@ QStringList readLines(const QString &path, QString *lineBreak)
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool holdsSecret(const QString &section, const QString &key, const QString &value)
+{
+    return same(section, QStringLiteral("Connection")) && same(key, QStringLiteral("Password")) && !value.isEmpty();
 }
 
 std::unique_ptr<IniFile> &instance()
@@ -117,14 +123,17 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
         }
     }
 
-    QFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and renamed over it: a full disk or a killed
+    // process leaves the old file whole, never a truncated one.
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
         throw AppError(QString("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
-    // It can hold the server password: a file made here is the owner's alone.
-    if (!existed)
+    // It can hold the server password: a file made here is the owner's
+    // alone, and so becomes one that a password is written into.
+    if (!existed || holdsSecret(section, key, value))
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = (lines.join(lineBreak) + lineBreak).toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.flush())
+    if (f.write(bytes) != bytes.size() || !f.commit())
         throw AppError(QString("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
 }
 

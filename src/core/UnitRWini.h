@@ -4,7 +4,10 @@
 // config.ini of the current working directory, read and written line by line
 // so that every line a write does not touch stays exactly as it was.
 // Sections and keys match without regard to case; a missing file, section or
-// key reads as "". A write the file system refuses throws
+// key reads as "". A write replaces the file at once (written beside it,
+// then renamed), so a failed write leaves the old file whole; a file made
+// here, and one the server password is written into, is readable by its
+// owner only. A write the file system refuses throws
 // AppError("Unable to write to <path>").
 class IniFile {
 public:

@@ -1,5 +1,6 @@
 #include "TfrmCout.h"
 #include "ConnectCommand.h"
+#include "FreshCode.h"
 #include "AppError.h"
 #include "DataSet.h"
 #include "DropDownComboBox.h"
@@ -61,20 +62,7 @@ QString NewContactCode()
 
 void StoreNumberedContact(DataSet &contacts)
 {
-    const auto taken = [&contacts] {
-        return ValueExists(ScratchQuery(contacts.database()), contacts.tableName(), "Code", contacts.text("Code"));
-    };
-    if (taken())
-        contacts.setValue("Code", NewContactCode());
-    try {
-        contacts.post();
-        return;
-    } catch (const DbError &) {
-        if (contacts.state() != DataSet::Insert || !taken())
-            throw;
-    }
-    contacts.setValue("Code", NewContactCode());
-    contacts.post();
+    PostWithFreshCode(contacts, QStringLiteral("Code"), NewContactCode);
 }
 
 TfrmCout::TfrmCout(QWidget *parent) : RecordWindow(frmDM->tblT_Cout, "tbrCout", parent)

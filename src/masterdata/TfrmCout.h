@@ -74,6 +74,6 @@ extern TfrmCout *frmCout;
 QString NewContactCode();
 
 // Posts a new contact numbered automatically. When another workstation took
-// its code meanwhile (seen before the insert, or refused by the unique index
-// on the code) the contact takes the next code and is stored again, once.
+// its code meanwhile (refused by the unique index on the code) the contact
+// takes the next free code and is stored again (PostWithFreshCode).
 void StoreNumberedContact(DataSet &contacts);

@@ -1,6 +1,8 @@
 #include "TfrmGoods.h"
 #include "ConnectCommand.h"
+#include "AppError.h"
 #include "DataSet.h"
+#include "FreshCode.h"
 #include "FormGrid.h"
 #include "Messages.h"
 #include "RecordCodes.h"
@@ -19,6 +21,9 @@
 TfrmGoods *frmGoods = nullptr;
 
 namespace {
+
+// A goods code typed by hand that another goods record holds.
+const QString GoodsCodeTaken = QStringLiteral("数据库中已经存在此编号的货物资料！");
 
 // Labels of the free parameter fields Text01 … Text17, in field order.
 const char *const ParamLabels[] = {"材质：",  "加厚方式：", "外径：",   "壁厚：",   "长度：",   "L接头长度：",
@@ -179,8 +184,10 @@ void TfrmGoods::handBackCategory(const QString &code)
 {
     dataSet()->setValue("Type", code);
     edtCode->setFocus();
-    if (chkSetCode->isChecked() && mode() == New)
-        dataSet()->setValue("Code", NewPrefixCode(frmDM->qryAll(), code, "T_Goods", "Code"));
+    if (chkSetCode->isChecked() && mode() == New) {
+        m_proposedCode = NewPrefixCode(frmDM->qryAll(), code, "T_Goods", "Code");
+        dataSet()->setValue("Code", m_proposedCode);
+    }
 }
 
 void TfrmGoods::chkSetCodeClick()
@@ -192,7 +199,8 @@ void TfrmGoods::chkSetCodeClick()
     edtCode->setFocus();
 }
 
-// An empty code is no code: several goods may be without one.
+// An empty code is no code: several goods may be without one. A code typed
+// by hand must be free; an automatic one is made free as it is saved.
 bool TfrmGoods::CheckSave()
 {
     if (dataSet()->text("Type").trimmed().isEmpty() || dataSet()->text("Name").trimmed().isEmpty()) {
@@ -200,11 +208,36 @@ bool TfrmGoods::CheckSave()
         return false;
     }
     const QString code = dataSet()->text("Code");
-    if (mode() == New && !code.trimmed().isEmpty() && ValueExists(frmDM->qryAll(), "T_Goods", "Code", code)) {
-        Messages::error(QStringLiteral("错误"), QStringLiteral("数据库中已经存在此编号的货物资料！"));
+    if (mode() == New && !code.trimmed().isEmpty() && !hasAutomaticCode()
+        && ValueExists(frmDM->qryAll(), "T_Goods", "Code", code)) {
+        Messages::error(QStringLiteral("错误"), GoodsCodeTaken);
         return false;
     }
     return true;
+}
+
+bool TfrmGoods::hasAutomaticCode() const
+{
+    return chkSetCode->isChecked() && !m_proposedCode.isEmpty() && dataSet()->text("Code") == m_proposedCode;
+}
+
+// Another workstation may save the same code meanwhile: an automatic code
+// then becomes the next free one, a typed one is refused and stays in edit.
+void TfrmGoods::PostRecord()
+{
+    if (mode() == New && hasAutomaticCode()) {
+        const QString category = dataSet()->text("Type");
+        PostWithFreshCode(*dataSet(), "Code",
+                          [category] { return NewPrefixCode(frmDM->qryAll(), category, "T_Goods", "Code"); });
+        return;
+    }
+    try {
+        dataSet()->post();
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Duplicate)
+            throw;
+        throw AppError(GoodsCodeTaken);
+    }
 }
 
 // The goods are read again so the window shows what the database holds, and

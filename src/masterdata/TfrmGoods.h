@@ -27,12 +27,14 @@ public:
 protected:
     bool CheckSave() override;
     void AfterPost() override;
+    void PostRecord() override;
     void FormShow() override;
 
 private:
     QWidget *buildGoodsGroup();
     QWidget *buildParamGroup();
     void handBackCategory(const QString &code);
+    bool hasAutomaticCode() const;
 
     QLineEdit *edtType;
     QLineEdit *edtCode;
@@ -48,6 +50,7 @@ private:
     QCheckBox *chkSetCode;
     QSplitter *splGoods;
     bool m_splitterPlaced = false;
+    QString m_proposedCode; // the automatic code last put into a new record
 };
 
 extern TfrmGoods *frmGoods;

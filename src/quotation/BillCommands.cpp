@@ -138,7 +138,7 @@ void TfrmNavigation::btnSaveClick()
         if (m_lines->isEditing())
             m_lines->post();
     } catch (const AppError &e) {
-        Messages::defaultError(e.message());
+        Messages::defaultError(e.message(), e.details());
         return;
     }
     IsNewBill = false;
@@ -232,7 +232,7 @@ bool TfrmNavigation::Calculate()
     } catch (const AppError &e) {
         m_charges->cancel();
         m_bills->cancel();
-        Messages::defaultError(e.message());
+        Messages::defaultError(e.message(), e.details());
         return false;
     }
     return true;

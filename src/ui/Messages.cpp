@@ -64,10 +64,11 @@ int ourButton(int qtButton, int buttons)
 
 } // namespace
 
-int show(Icon icon, const QString &caption, const QString &text, int buttons, int defaultButton)
+int show(Icon icon, const QString &caption, const QString &text, int buttons, int defaultButton,
+         const QString &details)
 {
     if (s_recorder) {
-        s_recorder->m_shown.append({icon, caption, text, buttons});
+        s_recorder->m_shown.append({icon, caption, text, buttons, details});
         return s_recorder->m_answers.isEmpty() ? defaultButton : s_recorder->m_answers.takeFirst();
     }
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), QApplication::activeWindow());
@@ -76,12 +77,14 @@ int show(Icon icon, const QString &caption, const QString &text, int buttons, in
         save->setText(QStringLiteral("保存"));
     if (QAbstractButton *discard = box.button(QMessageBox::Discard))
         discard->setText(QStringLiteral("不保存"));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     return ourButton(box.exec(), buttons);
 }
 
-void defaultError(const QString &text)
+void defaultError(const QString &text, const QString &details)
 {
-    error(QString::fromUtf8(DefaultErrorCaption), text);
+    show(Icon::Error, QString::fromUtf8(DefaultErrorCaption), text, Ok, Ok, details);
 }
 
 bool RunReported(const std::function<void()> &command)
@@ -90,7 +93,7 @@ bool RunReported(const std::function<void()> &command)
         command();
         return true;
     } catch (const AppError &e) {
-        defaultError(e.message());
+        defaultError(e.message(), e.details());
         return false;
     } catch (const std::exception &e) {
         defaultError(QString::fromLocal8Bit(e.what()));

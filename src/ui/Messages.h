@@ -12,9 +12,10 @@ namespace Messages {
 enum class Icon { Information, Warning, Error, Question };
 enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Save = 0x10, Discard = 0x20 };
 
-// Shows a box and returns the button pressed.
+// Shows a box and returns the button pressed. Details, when given, are
+// folded away under the box's "Show Details..." button.
 int show(Icon icon, const QString &caption, const QString &text,
-         int buttons = Ok, int defaultButton = Ok);
+         int buttons = Ok, int defaultButton = Ok, const QString &details = QString());
 
 inline void information(const QString &caption, const QString &text) { show(Icon::Information, caption, text); }
 inline void error(const QString &caption, const QString &text) { show(Icon::Error, caption, text); }
@@ -28,8 +29,9 @@ inline bool confirm(const QString &caption, const QString &text, int defaultButt
 inline int askSave(const QString &what)
 { return show(Icon::Question, QStringLiteral("提示"), QStringLiteral("是否保存对%1的修改？").arg(what),
               Save | Discard | Cancel, Save); }
-// The application's default error box for an error a command did not handle.
-void defaultError(const QString &text);
+// The application's default error box for an error a command did not handle;
+// an AppError's details (a database driver's own text) go under the box's details.
+void defaultError(const QString &text, const QString &details = QString());
 // Runs a command of the operator. An error it does not handle (of any kind)
 // shows the default error box and ends the command, leaving what it changed
 // so far; nothing escapes into the event loop. False when the command
@@ -44,6 +46,7 @@ struct Shown {
     QString caption;
     QString text;
     int buttons;
+    QString details = QString();
 };
 
 // While a Recorder lives, boxes are not shown: each is recorded and answered
@@ -58,7 +61,7 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
-    friend int show(Icon, const QString &, const QString &, int, int);
+    friend int show(Icon, const QString &, const QString &, int, int, const QString &);
     QList<Shown> m_shown;
     QList<int> m_answers;
     Recorder *m_previous;

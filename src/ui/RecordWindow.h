@@ -118,7 +118,8 @@ protected:
     // runs once the record is stored, still in the mode that was saved.
     // By default: the required fields, then the unique field.
     virtual bool CheckSave() { return CheckRequired() && CheckUnique(); }
-    // Stores the record being edited (a window may store it its own way).
+    // Stores the record being edited (a window may store it its own way:
+    // one whose records get proposed codes through PostWithFreshCode).
     virtual void PostRecord();
     virtual void AfterPost() {}
 

@@ -1,5 +1,6 @@
 #include "TfrmLogin.h"
 #include "ConnectCommand.h"
+#include "AppError.h"
 #include "AppInfo.h"
 #include "DropDownComboBox.h"
 #include "LoadPicture.h"
@@ -157,17 +158,38 @@ void TfrmLogin::btnOkClick()
 void TfrmLogin::loggedIn(const QString &storedPassword, const QString &authority)
 {
     m_attempts = 0;
-    WriteLastOperator(operatorName());
+    // Remembering the name is a convenience: a config.ini that cannot be
+    // written must not keep the operator out.
+    QString notRemembered;
+    try {
+        WriteLastOperator(operatorName());
+    } catch (const AppError &e) {
+        notRemembered = e.message();
+    }
     hide();
     frmDM->CurAuthority = authority;
     frmDM->CurOperator = operatorName();
     m_mainWindow->show();
     m_attempts = -1;
-    // A password still kept as plain text is replaced by its hash now that
-    // the operator has proved it; a null password stays "no password".
-    if (!storedPassword.isNull() && !IsPasswordHash(storedPassword))
+    if (!notRemembered.isEmpty())
+        reportNotRemembered(notRemembered);
+    // A password still kept as plain text or in an older hash is stored as
+    // Argon2id now that the operator has proved it; a null password stays
+    // "no password".
+    if (PasswordNeedsRehash(storedPassword))
         frmDM->qryAll().exec("update Operator set PassWord = ? where Name = ?",
                              {HashPassword(edtPassWord->text()), operatorName()});
+}
+
+// Once per run: the operator who changes operator again need not hear it twice.
+void TfrmLogin::reportNotRemembered(const QString &reason)
+{
+    if (m_notRememberedReported)
+        return;
+    m_notRememberedReported = true;
+    Messages::warning(QStringLiteral("警告"),
+                      QStringLiteral("无法写入配置文件，本次登录的操作员名称没有记住，下次登录时请重新输入。\n%1")
+                          .arg(reason));
 }
 
 void TfrmLogin::btnCancelClick()

@@ -30,9 +30,11 @@ private:
     void FormShow();
     void cbbNameDropDown();
     void loggedIn(const QString &storedPassword, const QString &authority);
+    void reportNotRemembered(const QString &reason);
 
     QWidget *m_mainWindow;
     int m_attempts = 3;
+    bool m_notRememberedReported = false;
     QLabel *imgLogin;
     DropDownComboBox *cbbName;
     QLineEdit *edtPassWord;

@@ -505,8 +505,8 @@ void TestDataSet::scratchQuery()
         qry.exec("update Nowhere set Qty = ?", {1});
         QFAIL("no error");
     } catch (const DbError &e) {
-        QVERIFY2(e.message().contains("update Nowhere set Qty = ?"), qPrintable(e.message()));
-        QVERIFY2(e.message().contains("nowhere", Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.details().contains("update Nowhere set Qty = ?"), qPrintable(e.details()));
+        QVERIFY2(e.details().contains("nowhere", Qt::CaseInsensitive), qPrintable(e.details()));
     }
 }
 

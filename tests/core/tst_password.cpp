@@ -2,6 +2,17 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+namespace {
+// Made by the earlier PBKDF2 form (salt "saltsaltsaltsalt").
+const QString Pbkdf2Secret = QStringLiteral(
+    "pbkdf2-sha256$20000$c2FsdHNhbHRzYWx0c2FsdA==$MHlcpaKAfZNUwf2D/QxXwN2Sq7ZBaEznu7O65NLs3p8=");
+const QString Pbkdf2Chinese = QStringLiteral(
+    "pbkdf2-sha256$1000$c2FsdHNhbHRzYWx0c2FsdA==$8aCjes83ZyiR+H46LjxXlMkbiG4lbdJ00tyudPwgLhM=");
+// Well formed, but verifying it would take 64 GiB: refused without trying.
+const QString HugeArgon = QStringLiteral(
+    "$argon2id$v=19$m=67108864,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$MHlcpaKAfZNUwf2D/QxXwN2Sq7ZBaEznu7O65NLs3p8");
+} // namespace
+
 class TestPassword : public QObject {
     Q_OBJECT
 
@@ -26,6 +37,11 @@ private slots:
         QTest::newRow("plain, longer typed") << "secret" << "secrets" << false;
         QTest::newRow("plain empty, empty") << "" << "" << true;
         QTest::newRow("plain empty, typed") << "" << "x" << false;
+        QTest::newRow("earlier PBKDF2, right") << Pbkdf2Secret << "secret" << true;
+        QTest::newRow("earlier PBKDF2, wrong") << Pbkdf2Secret << "Secret" << false;
+        QTest::newRow("earlier PBKDF2, chinese") << Pbkdf2Chinese << "密码2026" << true;
+        QTest::newRow("damaged argon2id, its own text") << "$argon2id$v=19$m=8,t=1$" << "$argon2id$v=19$m=8,t=1$" << false;
+        QTest::newRow("argon2id asking 64 GiB") << HugeArgon << "x" << false;
         QTest::newRow("damaged hash, its own text") << "pbkdf2-sha256$x$$" << "pbkdf2-sha256$x$$" << false;
         QTest::newRow("absurd count, its own text")
             << "pbkdf2-sha256$2000000000$c2FsdHNhbHRzYWx0c2FsdA==$aGFzaGhhc2hoYXNoaGFzaA=="
@@ -58,18 +74,44 @@ private slots:
         QVERIFY(!PasswordMatches(stored, "admin"));
     }
 
+    // Argon2id in libsodium's text form; tests run at the least cost
+    // (ZANTOR_PASSWORD_HASH_COST=minimal), the program at the interactive one.
     void hashForm()
     {
         const QString a = HashPassword("admin");
         const QString b = HashPassword("admin");
         QVERIFY(a != b); // a fresh salt every time
-        const QStringList parts = a.split('$');
-        QCOMPARE(parts.size(), 4);
-        QCOMPARE(parts[0], QString("pbkdf2-sha256"));
-        QVERIFY(parts[1].toInt() >= 10000);
-        QCOMPARE(QByteArray::fromBase64(parts[2].toLatin1()).size(), 16);
-        QCOMPARE(QByteArray::fromBase64(parts[3].toLatin1()).size(), 32);
+        QVERIFY2(a.startsWith("$argon2id$v=19$m="), qPrintable(a));
         QVERIFY(a.size() <= 200); // fits Operator.PassWord
+        QVERIFY(IsPasswordHash(a));
+        QVERIFY(!PasswordNeedsRehash(a));
+    }
+
+    void fullCostWithoutTheTestSetting()
+    {
+        const QByteArray saved = qgetenv("ZANTOR_PASSWORD_HASH_COST");
+        qunsetenv("ZANTOR_PASSWORD_HASH_COST");
+        const QString full = HashPassword("admin");
+        qputenv("ZANTOR_PASSWORD_HASH_COST", saved);
+        QVERIFY2(full.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), qPrintable(full));
+        QVERIFY(PasswordMatches(full, "admin"));
+    }
+
+    void needsRehash_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("argon2id") << HashPassword("x") << false;
+        QTest::newRow("earlier PBKDF2") << Pbkdf2Secret << true;
+        QTest::newRow("plain") << "secret" << true;
+        QTest::newRow("plain empty") << "" << true;
+        QTest::newRow("null stays null") << QString() << false;
+    }
+    void needsRehash()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        QCOMPARE(PasswordNeedsRehash(stored), expected);
     }
 
     void isPasswordHash_data()
@@ -77,6 +119,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("expected");
         QTest::newRow("made here") << HashPassword("x") << true;
+        QTest::newRow("earlier PBKDF2") << Pbkdf2Secret << true;
+        QTest::newRow("argon2id beyond the limits") << HugeArgon << false;
         QTest::newRow("plain") << "admin" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("null") << QString() << false;

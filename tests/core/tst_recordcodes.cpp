@@ -101,6 +101,18 @@ void TestRecordCodes::nextCode_data()
                             << QStringList{"PJ-00007", "pj-00009"} << QStringList() << march3 << "PJ-00010";
         row("beyond five digits") << "serial" << "T_Proj" << "MasterProjID" << "PJ" << QStringList{"PJ-99999"}
                                   << QStringList() << march3 << "PJ-100000";
+        row("keeps counting past five digits") << "serial" << "T_Proj" << "MasterProjID" << "PJ"
+                                               << QStringList{"PJ-99998", "PJ-99999", "PJ-100000"} << QStringList()
+                                               << march3 << "PJ-100001";
+        row("contacts past five digits") << "serial" << "T_Cout" << "Code" << "WL"
+                                         << QStringList{"WL-100041", "WL-00007"} << QStringList() << march3
+                                         << "WL-00008";
+        row("dated past four digits") << "date" << "T_Bill" << "BillCode" << "PQ"
+                                      << QStringList{"PQ-2009-03-03-9999", "PQ-2009-03-03-10000"} << QStringList()
+                                      << march3 << "PQ-2009-03-03-10001";
+        row("longer tail that is not a count") << "serial" << "T_Cout" << "Code" << "WL"
+                                               << QStringList{"WL-00003", "WL-00004-old"} << QStringList()
+                                               << march3 << "WL-00004";
         const QStringList goods{"0100001", "0100002", "010100007"};
         row("goods of 01 skip 0101") << "prefix" << "T_Goods" << "Code" << "01" << goods << QStringList() << march3
                                      << "0100003";
@@ -204,7 +216,8 @@ void TestRecordCodes::valueExists_data()
         row("empty table") << QStringList() << "WL-00001" << false;
         row("present") << QStringList{"WL-00001", "WL-00002"} << "WL-00002" << true;
         row("absent") << QStringList{"WL-00001"} << "WL-00003" << false;
-        row("case counts") << QStringList{"WL-00001"} << "wl-00001" << false;
+        row("case ignored") << QStringList{"WL-00001"} << "wl-00001" << true;
+        row("case ignored, typed upper") << QStringList{"abc"} << "ABC" << true;
         row("no wildcards") << QStringList{"WL-00001"} << "WL-%" << false;
         row("single quote") << QStringList{"O'Brien"} << "O'Brien" << true;
         row("chinese") << QStringList{"华东往来"} << "华东往来" << true;

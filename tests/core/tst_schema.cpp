@@ -2,6 +2,7 @@
 #include "PasswordHash.h"
 #include "Schema.h"
 #include "TestEnv.h"
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -232,6 +233,25 @@ private slots:
             QVERIFY2(scalar(db, "select count(*) from Other where Type = ?", {list}).toInt() > 0, qPrintable(list));
     }
 
+    // The delivered database as the build made it: its administrator is
+    // hashed at the full cost, whatever cost the tests run at.
+    void deliveredAdministratorAtFullCost()
+    {
+        const QString file = qEnvironmentVariable("ZANTOR_DELIVERED_DIR") + "/Database/Quotation.db";
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "delivered");
+            db.setDatabaseName(file);
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            QVERIFY(db.open());
+            const QString stored = scalar(db, "select PassWord from Operator where Name = 'admin'").toString();
+            QVERIFY2(stored.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), qPrintable(stored));
+            QVERIFY(PasswordMatches(stored, "admin"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("delivered");
+    }
+
     // The grids search these titles by default; every layout row names a
     // field its grid has, and no two columns of a grid share a place.
     void gridLayoutsFitTheirTables_data() { addDialectRows(); }
@@ -346,15 +366,43 @@ private slots:
                  c.value("PP11Money").toDouble() * bill[0].value("Parameter").toDouble());
     }
 
-    void uniqueKeysRejectDuplicates_data() { addDialectRows(); }
-    void uniqueKeysRejectDuplicates()
+    // Record codes name one record each, without regard to case; several
+    // goods or contacts may be without a code.
+    void uniqueCodes_data()
+    {
+        addDialectColumn();
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        for (const char *d : {"sqlite", "postgresql"}) {
+            const auto row = [d](const char *name) -> QTestData & { return QTest::addRow("%s: %s", d, name) << QString(d); };
+            row("bill taken") << "T_Bill" << "BillCode" << "PQ-2026-12-01-0001" << false;
+            row("bill, other case") << "T_Bill" << "BillCode" << "pq-2026-12-01-0001" << false;
+            row("project taken") << "T_Proj" << "MasterProjID" << "PJ-00001" << false;
+            row("contact taken") << "T_Cout" << "Code" << "WL-00001" << false;
+            row("goods taken") << "T_Goods" << "Code" << "010100001" << false;
+            row("goods, other case") << "T_Goods" << "Code" << "GD-a" << false;
+            row("goods without code") << "T_Goods" << "Code" << "" << true;
+            row("contact without code") << "T_Cout" << "Code" << "" << true;
+            row("free code") << "T_Cout" << "Code" << "WL-00002" << true;
+        }
+    }
+    void uniqueCodes()
     {
         QFETCH(QString, dialect);
-        QSqlDatabase db = installed(dialect);
-        QVERIFY(!tryExec(db, "insert into T_Bill (BillCode) values (?)", {QString("PQ-2026-12-01-0001")}));
-        QVERIFY(!tryExec(db, "insert into T_Proj (MasterProjID) values (?)", {QString("PJ-00001")}));
-        QVERIFY(!tryExec(db, "insert into T_Cout (Code) values (?)", {QString("WL-00001")}));
-        QCOMPARE(scalar(db, "select count(*) from T_Bill where BillCode = 'PQ-2026-12-01-0001'").toInt(), 1);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        QSqlDatabase db = fresh(dialect);
+        CreateTables(db);
+        const QString insert = QString("insert into %1 (%2) values (?)").arg(table, field);
+        for (const QString &taken : {"PQ-2026-12-01-0001", "PJ-00001", "WL-00001", "010100001", "GD-A", ""})
+            tryExec(db, insert, {QString(taken)});
+        const int before = scalar(db, QString("select count(*) from %1").arg(table)).toInt();
+        QCOMPARE(tryExec(db, insert, {value}), accepted);
+        QCOMPARE(scalar(db, QString("select count(*) from %1").arg(table)).toInt(), before + (accepted ? 1 : 0));
     }
 
     // The line table's lengths are fixed; the server refuses what is longer
@@ -477,7 +525,7 @@ private slots:
             InstallDatabase(db);
             QFAIL("the second install succeeded");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains("create table"), qPrintable(e.message()));
+            QVERIFY2(e.details().contains("create table"), qPrintable(e.message()));
         }
         QCOMPARE(scalar(db, "select count(*) from AppInfo").toInt(), 1);
         QCOMPARE(scalar(db, "select count(*) from Operator").toInt(), 1);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <unistd.h>
 
 class TestUnitRWini : public QObject {
     Q_OBJECT
@@ -14,6 +15,9 @@ private slots:
     void writeKeepsEveryOtherLine();
     void writeCreatesFileOwnerOnly();
     void refusedWriteRaises();
+    void passwordNarrowsAWiderFile_data();
+    void passwordNarrowsAWiderFile();
+    void writeReplacesTheFileWhole();
     void connectionRoundTrip();
     void serverModeOnlyForSql_data();
     void serverModeOnlyForSql();
@@ -102,6 +106,53 @@ void TestUnitRWini::refusedWriteRaises()
         QCOMPARE(e.message(), QString("Unable to write to %1").arg(path));
     }
     QCOMPARE(ReadConnectMode(), QString());
+}
+
+void TestUnitRWini::passwordNarrowsAWiderFile_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("narrowed");
+    QTest::newRow("password") << "Connection" << "Password" << "secret" << true;
+    QTest::newRow("password, other case") << "CONNECTION" << "password" << "secret" << true;
+    QTest::newRow("empty password") << "Connection" << "Password" << "" << false;
+    QTest::newRow("mode") << "ConnectMode" << "ConnectMode" << "SQL" << false;
+    QTest::newRow("operator") << "LastOperator" << "OperatorID" << "admin" << false;
+}
+
+void TestUnitRWini::passwordNarrowsAWiderFile()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, narrowed);
+    TestFolder folder;
+    folder.writeConfig("[ConnectMode]\nConnectMode=Access\n");
+    const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(folder.file("config.ini"), wide));
+    ConfigIni().write(section, key, value);
+    const QFile::Permissions now = QFileInfo(folder.file("config.ini")).permissions()
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QCOMPARE(now, narrowed ? QFile::ReadOwner | QFile::WriteOwner : wide);
+    QCOMPARE(ConfigIni().read(section, key), value);
+}
+
+// The new text is written beside the file and renamed over it: a write that
+// fails half-way (disk full, killed) never leaves a truncated config.ini. A
+// second name of the old file still holds the old text, whole.
+void TestUnitRWini::writeReplacesTheFileWhole()
+{
+    TestFolder folder;
+    const QString before = "[ConnectMode]\nConnectMode=Access\n";
+    folder.writeConfig(before);
+    QCOMPARE(::link(QFile::encodeName(folder.file("config.ini")).constData(),
+                    QFile::encodeName(folder.file("old.ini")).constData()), 0);
+    WriteConnectMode("SQL");
+    QFile old(folder.file("old.ini"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(old.readAll()), before);
+    QCOMPARE(ReadConnectMode(), QString("SQL"));
 }
 
 void TestUnitRWini::connectionRoundTrip()

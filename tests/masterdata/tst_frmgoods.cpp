@@ -289,7 +289,8 @@ private slots:
         QTest::newRow("new with a code that exists") << "btnNew" << "0101" << "新货" << "010200002" << error << Duplicate;
         QTest::newRow("new with a new code") << "btnNew" << "0101" << "新货" << "010100002" << -1 << "";
         QTest::newRow("new without code, another has none") << "btnNew" << "0201" << "新货" << "" << -1 << "";
-        QTest::newRow("edit to another goods' code") << "btnEdit" << "0102" << "改名" << "010100001" << -1 << "";
+        // Codes are unique when not empty: the index refuses what the check before the save lets by.
+        QTest::newRow("edit to another goods' code") << "btnEdit" << "0102" << "改名" << "010100001" << error << Duplicate;
         // Not cut to fit: refused, and kept in the box to be shortened.
         QTest::newRow("name longer than its column")
             << "btnNew" << "0101" << QString(201, QChar(0x540D)) << "X1" << error
@@ -393,7 +394,7 @@ private slots:
 
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown()[0].caption, QString::fromUtf8(Messages::DefaultErrorCaption));
-        QVERIFY(m_boxes->shown()[0].text.contains(QStringLiteral("货物被拒绝")));
+        QVERIFY(m_boxes->shown()[0].details.contains(QStringLiteral("货物被拒绝")));
         QCOMPARE(state(), QString("edit"));
         QCOMPARE(frmGoods->windowTitle(), NewCaption);
         QCOMPARE(stored(), Fixture);

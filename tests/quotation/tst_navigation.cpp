@@ -458,7 +458,7 @@ private slots:
 
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, Icon::Error);
-        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("磁盘已满")));
+        QVERIFY(m_boxes->shown().first().details.contains(QStringLiteral("磁盘已满")));
         QCOMPARE(state(), QString("edit"));
         QCOMPARE(line("edtProjName")->text(), QStringLiteral("新名称"));
         QCOMPARE(lines()->value("Amount").toDouble(), 2.0);

@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "Messages.h"
 #include <QApplication>
 #include <QMessageBox>
@@ -54,6 +55,32 @@ private slots:
         QCOMPARE(caption, QStringLiteral("问题"));
         QCOMPARE(text, QStringLiteral("继续吗？"));
         QCOMPARE(icon, QMessageBox::Question);
+    }
+
+    // A database error shows the system's message; the driver's text is
+    // folded away under the real box's details.
+    void driverTextGoesToDetails()
+    {
+        const DbError error(DbError::Busy, "database is locked", "insert into T_Proj (MasterProjID) values (?)");
+        {
+            Recorder boxes;
+            QVERIFY(!RunReported([&] { throw error; }));
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown()[0].caption, QStringLiteral("错误"));
+            QCOMPARE(boxes.shown()[0].text, DbError::messageFor(DbError::Busy));
+            QCOMPARE(boxes.shown()[0].details, QString("database is locked\ninsert into T_Proj (MasterProjID) values (?)"));
+        }
+        QString text, details;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        RunReported([&] { throw error; });
+        QCOMPARE(text, error.message());
+        QCOMPARE(details, error.details());
     }
 
     void recorderScriptsAnswers()

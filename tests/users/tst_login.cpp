@@ -194,6 +194,11 @@ private slots:
         QTest::newRow("null password, typed text") << QVariant() << "x" << false;
         QTest::newRow("plain text kept from before") << QVariant("secret") << "secret" << true;
         QTest::newRow("plain text, wrong") << QVariant("secret") << "Secret" << false;
+        // The earlier PBKDF2 form of "secret".
+        const QVariant pbkdf2 = QStringLiteral(
+            "pbkdf2-sha256$20000$c2FsdHNhbHRzYWx0c2FsdA==$MHlcpaKAfZNUwf2D/QxXwN2Sq7ZBaEznu7O65NLs3p8=");
+        QTest::newRow("PBKDF2 hash kept from before") << pbkdf2 << "secret" << true;
+        QTest::newRow("PBKDF2 hash, wrong") << pbkdf2 << "Secret" << false;
     }
 
     void storedPasswords()
@@ -210,8 +215,8 @@ private slots:
         if (stored.isNull()) {
             QVERIFY(now.isNull());
         } else if (loggedIn) {
-            // Rewritten as a hash at this login; the same password still works.
-            QVERIFY(IsPasswordHash(now.toString()));
+            // Rewritten as Argon2id at this login; the same password still works.
+            QVERIFY(now.toString().startsWith("$argon2id$"));
             QVERIFY(PasswordMatches(now.toString(), typed));
             Find<QAction>(frmMain, "mniChangeOperator")->trigger();
             TypeLogin("old", typed);
@@ -219,6 +224,30 @@ private slots:
         } else {
             QCOMPARE(now, stored);
         }
+    }
+
+    // Remembering the operator is a convenience: a config.ini that cannot
+    // be written is reported once the main window shows, and only once.
+    void unwritableConfigDoesNotBlockLogin()
+    {
+        QVERIFY(start());
+        QVERIFY(QFile::remove(m_folder->file("config.ini")));
+        QVERIFY(QDir(m_folder->path()).mkdir("config.ini"));
+        TypeLogin("admin", "admin");
+        QVERIFY(loggedIn());
+        QCOMPARE(frmLogin->attemptsLeft(), -1);
+        QCOMPARE(frmDM->CurAuthority, QString(56, '1'));
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown()[0].icon, Icon::Warning);
+        QCOMPARE(m_boxes->shown()[0].caption, QStringLiteral("警告"));
+        QVERIFY2(m_boxes->shown()[0].text.startsWith(
+                     QStringLiteral("无法写入配置文件，本次登录的操作员名称没有记住，下次登录时请重新输入。")),
+                 qPrintable(m_boxes->shown()[0].text));
+
+        Find<QAction>(frmMain, "mniChangeOperator")->trigger();
+        TypeLogin("admin", "admin");
+        QVERIFY(loggedIn());
+        QCOMPARE(m_boxes->shown().size(), 1);
     }
 
     void duplicateNameNeverLogsIn()
