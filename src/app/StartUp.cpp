@@ -24,6 +24,7 @@
 #include "ReportTranslations.h"
 #include "TfrmRPDesigner.h"
 #include "TfrmSort.h"
+#include "UnitRWini.h"
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -76,10 +77,17 @@ void prepareApplication()
 
 // The database cannot be opened: the operator may correct the settings
 // (OK restarts the program); this run ends either way.
-void offerConnectionSettings()
+void offerConnectionSettings(const TfrmDM &dm)
 {
-    Messages::error(QStringLiteral("错误"),
-                    QStringLiteral("配置文件中的“连接参数”或“连接模式”有误！请重新配置。"));
+    QString text = QStringLiteral("配置文件中的“连接参数”或“连接模式”有误！请重新配置。");
+    if (dm.lacksTables())
+        text = IsServerMode(ReadConnectMode())
+            ? QStringLiteral("服务器上的数据库“%1”中还没有报价数据，请先用 Basekeep 安装默认数据库。\r\n\r\n"
+                             "也可以在接下来的窗口中重新配置连接参数。")
+                  .arg(ReadConnection().initialCatalog)
+            : QStringLiteral("数据库文件中还没有报价数据，请恢复程序自带的数据库文件。\r\n\r\n"
+                             "也可以在接下来的窗口中重新配置连接参数。");
+    Messages::error(QStringLiteral("错误"), text);
     frmConnSet = new TfrmConnSet;
     ShowModal(frmConnSet);
 }
@@ -92,7 +100,7 @@ bool startUp()
     frmDM = new TfrmDM;
     if (!frmDM->open()) {
         destroy(frmLogo);
-        offerConnectionSettings();
+        offerConnectionSettings(*frmDM);
         return false;
     }
 

@@ -61,6 +61,7 @@ void TfrmDM::overrideEmbeddedDatabasePath(const QString &path)
 
 bool TfrmDM::open()
 {
+    m_lacksTables = false;
     const QString connection = "conQ-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (IsServerMode(ReadConnectMode())) {
         const ConnectionValues v = ReadConnection();
@@ -95,6 +96,12 @@ bool TfrmDM::open()
         return false;
     }
     probe.finish();
+    if (!hasStartUpTables()) {
+        m_lacksTables = true;
+        m_openError = "the database holds none of the quotation tables";
+        conQ.close();
+        return false;
+    }
 
     createDataSets();
     tblCompany->open();
@@ -102,6 +109,17 @@ bool TfrmDM::open()
     tblT_PlusCharge->open();
     tblFJCaption->open();
     tblT_Bill->open();
+    return true;
+}
+
+bool TfrmDM::hasStartUpTables() const
+{
+    QStringList present = conQ.tables();
+    for (QString &table : present)
+        table = table.toLower();
+    for (const char *table : {"company", "appinfo", "t_pluscharge", "fjcaption", "t_bill"})
+        if (!present.contains(QLatin1String(table)))
+            return false;
     return true;
 }
 

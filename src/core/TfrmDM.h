@@ -18,6 +18,9 @@ public:
     // a table that fails to open throws DbError.
     bool open();
     QString lastOpenError() const { return m_openError; }
+    // The database answered but lacks tables the program needs: it holds no
+    // quotation data yet (a new, empty server database).
+    bool lacksTables() const { return m_lacksTables; }
 
     QString DBPath;        // <data folder>/Database/Quotation.db (DataFolder.h)
     QString CurBillCode;
@@ -51,7 +54,9 @@ public:
 
 private:
     void createDataSets();
+    bool hasStartUpTables() const;
     QString m_openError;
+    bool m_lacksTables = false;
 };
 
 extern TfrmDM *frmDM;

@@ -1,6 +1,7 @@
 // The workspace's bill side: the bill toolbar, the calculation, printing
 // and the pickers that fill a bill.
 #include "AppError.h"
+#include "BillLines.h"
 #include "BillStore.h"
 #include "CostCalculation.h"
 #include "DataGrid.h"
@@ -126,6 +127,12 @@ void TfrmNavigation::btnDelClick()
 // calculation that fails stores nothing either.
 void TfrmNavigation::btnSaveClick()
 {
+    // Asked first: storing a record of a deleted bill fails part-way, line
+    // by line, wherever the lines move.
+    if (!BillStillStored()) {
+        OfferReload();
+        return;
+    }
     dbgrdhBill->commitEdit();
     dbgrdhBillDetail->commitEdit();
     try {
@@ -138,12 +145,36 @@ void TfrmNavigation::btnSaveClick()
         if (m_lines->isEditing())
             m_lines->post();
     } catch (const AppError &e) {
-        Messages::defaultError(e.message(), e.details());
+        if (!BillStillStored())
+            OfferReload();
+        else
+            Messages::defaultError(e.message(), e.details());
         return;
     }
     IsNewBill = false;
     m_needsCalculation = false;
     SetDefault();
+}
+
+bool TfrmNavigation::BillStillStored() const
+{
+    return !m_bills->isActive() || m_bills->recNo() < 0
+        || BillExists(frmDM->qryAll(), m_bills->text(QStringLiteral("BillCode")));
+}
+
+// Another station deleted the bill being edited: none of it can be stored.
+// The operator may drop the edit and read the lists again.
+void TfrmNavigation::OfferReload()
+{
+    if (Messages::show(Messages::Icon::Question, QStringLiteral("提示"),
+                       BillGoneText + QStringLiteral("\r\n\r\n是否放弃修改并重新读取项目列表？"),
+                       Messages::Yes | Messages::No, Messages::Yes) != Messages::Yes)
+        return;
+    CancelPending();
+    IsNewBill = false;
+    m_needsCalculation = false;
+    SetDefault();
+    btnRefreshClick();
 }
 
 // A new bill goes with its lines and charge sheet, whichever bill is current
@@ -195,7 +226,18 @@ void TfrmNavigation::btnAddRowClick()
 {
     if (!HasBill())
         return;
-    AddLine();
+    if (!BillStillStored()) {
+        OfferReload();
+        return;
+    }
+    try {
+        AddLine();
+    } catch (const AppError &) {
+        if (BillStillStored())
+            throw;
+        m_lines->cancel();
+        OfferReload();
+    }
 }
 
 void TfrmNavigation::btnDelRowClick()
@@ -205,16 +247,35 @@ void TfrmNavigation::btnDelRowClick()
     m_lines->remove();
 }
 
+// Another station's projects, bills and lines, read again; the selected
+// project, bill and line stay selected while they exist. A failed read is
+// reported: lists that silently stay old are what this command is against.
 void TfrmNavigation::btnRefreshClick()
 {
-    try {
-        m_lines->close();
-        m_bills->close();
-        m_bills->open();
-        m_lines->open();
-    } catch (const AppError &) {
-        // A refresh that fails leaves the lists as far as they got.
-    }
+    if (m_editState || m_projectEditing)
+        return;
+    const qint64 bill = m_bills->currentId();
+    const qint64 line = m_lines->currentId();
+    m_projects->refresh(); // the bills, and their lines and charge sheets, follow
+    if (bill != 0 && m_bills->currentId() != bill)
+        m_bills->locate(QStringLiteral("ID"), bill);
+    if (line != 0 && m_lines->currentId() != line)
+        m_lines->locate(QStringLiteral("ID"), line);
+}
+
+// A print shows what is stored now, not what this station read earlier:
+// another station may have changed the lines or deleted the bill.
+bool TfrmNavigation::RereadBill()
+{
+    if (!HasBill())
+        return true; // the calculation says there is none
+    const qint64 bill = m_bills->currentId();
+    m_bills->refresh(); // its lines and charge sheet follow
+    if (m_bills->currentId() == bill)
+        return true;
+    Messages::information(QStringLiteral("提示"),
+                          QStringLiteral("这个项目已被其他工作站删除，不能打印。项目列表已重新读取。"));
+    return false;
 }
 
 bool TfrmNavigation::Calculate()
@@ -246,7 +307,7 @@ void TfrmNavigation::btnCalcClick()
 // The printed price is the stored one: calculated and stored first.
 void TfrmNavigation::mniBillClick(int entry)
 {
-    if (Calculate())
+    if (RereadBill() && Calculate())
         ShowReport(BillTemplate(entry));
 }
 

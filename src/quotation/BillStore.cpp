@@ -27,3 +27,8 @@ int ProjectBillCount(const ScratchQuery &qry, const QString &masterProjId)
 {
     return qry.scalar(QStringLiteral("select count(*) from T_Bill where MasterProjID = ?"), {masterProjId}).toInt();
 }
+
+bool BillExists(const ScratchQuery &qry, const QString &billCode)
+{
+    return qry.scalar(QStringLiteral("select count(*) from T_Bill where BillCode = ?"), {billCode}).toInt() > 0;
+}

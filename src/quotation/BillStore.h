@@ -17,5 +17,8 @@ void DeleteBill(const QSqlDatabase &db, qint64 billId, const QString &billCode);
 // and DbError is thrown.
 void StoreCalculation(DataSet &bill, DataSet &charges);
 
+// Whether a bill of this code is stored (another station may have deleted it).
+bool BillExists(const ScratchQuery &qry, const QString &billCode);
+
 // How many bills the project holds.
 int ProjectBillCount(const ScratchQuery &qry, const QString &masterProjId);

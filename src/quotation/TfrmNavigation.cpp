@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
@@ -65,6 +67,17 @@ QSplitter *Splitter(const char *name, Qt::Orientation orientation, QWidget *pare
     splitter->setObjectName(name);
     splitter->setChildrenCollapsible(false);
     return splitter;
+}
+
+// A panel of editors that scrolls when its splitter pane is made smaller
+// than the editors need, so the workspace fits a small screen.
+QScrollArea *Scrolled(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
 }
 
 } // namespace
@@ -188,7 +201,7 @@ QWidget *TfrmNavigation::buildBillColumn()
     upper->addWidget(buildBillGroup());
     QGroupBox *info = Group("grpBillInfo", QStringLiteral("【项目信息】"), upper);
     m_billEditors = new BillEditors(m_bills, info);
-    GroupLayout(info)->addWidget(m_billEditors);
+    GroupLayout(info)->addWidget(Scrolled(m_billEditors, info));
     upper->addWidget(info);
     upper->setStretchFactor(0, 3);
     upper->setStretchFactor(1, 2);
@@ -223,8 +236,10 @@ QGroupBox *TfrmNavigation::buildBillGroup()
     btnDelRow = toolButton(tbrBill, "btnDelRow", QStringLiteral("删行&I"), &TfrmNavigation::btnDelRowClick);
     tbrBill->addSeparator();
     btnRefresh = toolButton(tbrBill, "btnRefresh", QStringLiteral("刷新&R"), &TfrmNavigation::btnRefreshClick);
-    // A widget in a toolbar is shown and hidden through its action.
-    tbrBill->actions().last()->setVisible(false);
+    btnRefresh->setToolTip(QStringLiteral("重新读取工程、项目和货物明细，显示其他工作站的修改 (F5)"));
+    // F5 as well as the button's own Alt+R, anywhere in the workspace.
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, btnRefresh, &QToolButton::click);
     btnCalc = toolButton(tbrBill, "btnCalc", QStringLiteral("统计&T"), &TfrmNavigation::btnCalcClick);
     tbrBill->addSeparator();
     btnPrint = toolButton(tbrBill, "btnPrint", QStringLiteral("打印&P"), nullptr);
@@ -276,11 +291,16 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
     ConnectCommand(btn1, &QPushButton::clicked, this, &TfrmNavigation::btn1Click);
     people->addWidget(btn1);
 
-    QVBoxLayout *layout = GroupLayout(group);
+    auto *content = new QWidget(group);
+    m_chargeSheet->setParent(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     layout->addWidget(m_chargeSheet);
     layout->addSpacing(4);
     layout->addLayout(people);
     layout->addStretch(1);
+    GroupLayout(group)->addWidget(Scrolled(content, group));
     return group;
 }
 
@@ -310,7 +330,7 @@ void TfrmNavigation::loadGrids()
 void TfrmNavigation::SetDefault()
 {
     m_editState = false;
-    for (QToolButton *b : {btnNew, btnEdit, btnDel, btnCalc, btnPrint, btnExport})
+    for (QToolButton *b : {btnNew, btnEdit, btnDel, btnRefresh, btnCalc, btnPrint, btnExport})
         b->setEnabled(true);
     for (QToolButton *b : {btnSave, btnCancel, btnAddRow, btnDelRow})
         b->setEnabled(false);
@@ -325,7 +345,7 @@ void TfrmNavigation::SetDefault()
 void TfrmNavigation::SetNew()
 {
     m_editState = true;
-    for (QToolButton *b : {btnNew, btnEdit, btnDel, btnCalc, btnPrint, btnExport})
+    for (QToolButton *b : {btnNew, btnEdit, btnDel, btnRefresh, btnCalc, btnPrint, btnExport})
         b->setEnabled(false);
     for (QToolButton *b : {btnSave, btnCancel, btnAddRow, btnDelRow})
         b->setEnabled(true);

@@ -117,6 +117,9 @@ private:
     bool HasBill() const;
     bool HasProject() const;
     bool Calculate();
+    bool RereadBill();
+    bool BillStillStored() const;
+    void OfferReload();
     void CreateBill();
     void AddLine();
     void CancelPending();

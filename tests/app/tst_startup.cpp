@@ -11,6 +11,7 @@
 #include "UnitRWini.h"
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -83,29 +85,54 @@ private slots:
     void databaseNotOpened_data()
     {
         QTest::addColumn<QString>("config");
-        QTest::addColumn<bool>("installDatabase");
+        QTest::addColumn<QString>("database"); // "delivered", "empty file" or none
         QTest::addColumn<int>("modeIndex");
         QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("message");
 
-        QTest::newRow("embedded file missing") << QString(EmbeddedConfig()) << false << 0
-                                               << QStringList{"", "", "", ""};
+        QTest::newRow("embedded file missing") << QString(EmbeddedConfig()) << QString() << 0
+                                               << QStringList{"", "", "", ""} << CannotOpen;
         QTest::newRow("server unreachable")
             << QString("[Connection]\nData Source=127.0.0.1:1\nInitial Catalog=Quotation200\n"
                        "User ID=sa\nPassword=p;w\n[ConnectMode]\nConnectMode=SQL\n")
-            << true << 1 << QStringList{"127.0.0.1:1", "Quotation200", "sa", "p;w"};
+            << QString("delivered") << 1 << QStringList{"127.0.0.1:1", "Quotation200", "sa", "p;w"} << CannotOpen;
+        // A database that answers but holds none of our tables is named as
+        // such, not with the driver's text about a missing relation.
+        QTest::newRow("embedded file without tables")
+            << QString(EmbeddedConfig()) << QString("empty file") << 0 << QStringList{"", "", "", ""}
+            << QStringLiteral("数据库文件中还没有报价数据，请恢复程序自带的数据库文件。\r\n\r\n"
+                              "也可以在接下来的窗口中重新配置连接参数。");
+        QString name;
+        CreatePgDatabase("startup-empty", &name).close();
+        QSqlDatabase::removeDatabase("startup-empty");
+        const PgServer pg = TestPgServer();
+        const QString server = QString("%1:%2").arg(pg.host).arg(pg.port);
+        QTest::newRow("server database without tables")
+            << QString("[Connection]\nData Source=%1\nInitial Catalog=%2\nUser ID=%3\nPassword=\n"
+                       "[ConnectMode]\nConnectMode=SQL\n").arg(server, name, pg.user)
+            << QString("delivered") << 1 << QStringList{server, name, pg.user, ""}
+            << QStringLiteral("服务器上的数据库“%1”中还没有报价数据，请先用 Basekeep 安装默认数据库。\r\n\r\n"
+                              "也可以在接下来的窗口中重新配置连接参数。").arg(name);
     }
 
     void databaseNotOpened()
     {
         QFETCH(QString, config);
-        QFETCH(bool, installDatabase);
+        QFETCH(QString, database);
         QFETCH(int, modeIndex);
         QFETCH(QStringList, edits);
+        QFETCH(QString, message);
 
         TestFolder folder;
         ProvidePictures(folder);
-        if (installDatabase)
+        if (database == "delivered")
             folder.installEmbeddedDatabase();
+        if (database == "empty file") {
+            // An empty file is an SQLite database with no tables.
+            QDir(folder.path()).mkpath("Database");
+            QFile file(folder.file("Database/Quotation.db"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         folder.writeConfig(config);
 
         Messages::Recorder boxes;
@@ -132,7 +159,7 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown()[0].icon, Icon::Error);
         QCOMPARE(boxes.shown()[0].caption, QStringLiteral("错误"));
-        QCOMPARE(boxes.shown()[0].text, CannotOpen);
+        QCOMPARE(boxes.shown()[0].text, message);
         QCOMPARE(shownWindows, QStringList{"frmConnSet"});
         QVERIFY(ProgramEnding());
         QVERIFY(!frmMain && !frmLogin && !frmLogo);
@@ -403,6 +430,29 @@ private slots:
         frmDM->CurAuthority = QString(56, '1');
         Find<QToolButton>(frmMain, "btnNavigation")->click();
         QVERIFY(frame->isMaximized());
+    }
+
+    // An ordinary office screen of 1366×768 less a task bar: the main window
+    // can be made that small and every group of the workspace, and the
+    // status bar, stays on it with room to show something.
+    void fitsAnOfficeScreen()
+    {
+        QVERIFY(start());
+        frmMain->show();
+        frmMain->setWindowState(Qt::WindowNoState);
+        const QSize screen(1366, 728);
+        frmMain->resize(screen);
+        QCoreApplication::processEvents();
+        QCOMPARE(frmMain->size(), screen);
+        QWidget *frame = frmNavigation->parentWidget();
+        QVERIFY(frame->isMaximized());
+        auto onScreen = [&](QWidget *w, int minWidth, int minHeight) {
+            const QRect r(w->mapTo(frmMain, QPoint(0, 0)), w->size());
+            return w->isVisible() && frmMain->rect().contains(r) && r.width() >= minWidth && r.height() >= minHeight;
+        };
+        for (const char *name : {"grpProjType", "grpProjList", "grpBill", "grpBillInfo", "grpPlusCharge", "grpBillDetail"})
+            QVERIFY2(onScreen(Find<QGroupBox>(frmNavigation, name), 150, 100), name);
+        QVERIFY(onScreen(frmMain->statusBar(), 600, 10));
     }
 
     void tools_data()

@@ -13,6 +13,7 @@
 #include "TfrmNavigation.h"
 #include "TfrmPreview.h"
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -1205,6 +1206,112 @@ private slots:
         QCOMPARE(number("edtPP9")->text(), QString("0.080"));
         for (const char *group : {"grpProjType", "grpProjList", "grpBill", "grpBillInfo", "grpPlusCharge", "grpBillDetail"})
             QVERIFY2(frmNavigation->findChild<QWidget *>(group)->isVisible(), group);
+    }
+
+    // --- several stations on one server database ---------------------------
+
+    // F5 (and the visible "刷新&R") shows what another station stored: a new
+    // project, a changed line; the selected project, bill and line stay.
+    void refreshShowsOtherStations()
+    {
+        open(true);
+        QVERIFY(button("btnRefresh")->isVisibleTo(frmNavigation));
+        openDemoBill();
+        lines()->moveTo(3);
+        const qint64 line = lines()->currentId();
+        const qint64 bill = bills()->currentId();
+        const int projectCount = projects()->recordCount();
+
+        TfrmDM stationB;
+        QVERIFY2(stationB.open(), qPrintable(stationB.lastOpenError()));
+        stationB.qryAll().exec("insert into T_Proj (MasterProjID, MasterProjName, MasterProjType) values (?, ?, ?)",
+                               {"PJ-00777", QStringLiteral("二号站的工程"), projects()->text("MasterProjType")});
+        stationB.qryAll().exec("update T_BillDetail set Remark = ? where ID = ?", {QStringLiteral("二号站改过"), line});
+
+        QApplication::setActiveWindow(frmNavigation);
+        Find<DataGrid>("dbgrdhBillDetail")->setFocus();
+        QTest::keyClick(Find<DataGrid>("dbgrdhBillDetail"), Qt::Key_F5);
+        QCOMPARE(projects()->recordCount(), projectCount + 1);
+        QCOMPARE(projects()->text("MasterProjID"), DemoProject);
+        QCOMPARE(bills()->currentId(), bill);
+        QCOMPARE(lines()->currentId(), line);
+        QCOMPARE(lines()->text("Remark"), QStringLiteral("二号站改过"));
+        QVERIFY(projects()->locate("MasterProjID", "PJ-00777"));
+        QVERIFY(m_boxes->shown().isEmpty());
+
+        // Not while a bill is edited: that would store it half-typed.
+        QVERIFY(projects()->locate("MasterProjID", DemoProject));
+        click("btnEdit");
+        QVERIFY(!button("btnRefresh")->isEnabled());
+        click("btnCancel");
+        QVERIFY(button("btnRefresh")->isEnabled());
+    }
+
+    // A print reads the bill and its lines again before it calculates: a
+    // line another station changed counts; a bill it deleted is not printed.
+    void printRereadsTheBill()
+    {
+        open(true);
+        openDemoBill();
+        int previews = 0;
+        ModalHandler preview([&](QWidget *) { ++previews; });
+        Find<QAction>("mniBill01")->trigger();
+        QCOMPARE(previews, 1);
+        const double before = charges()->number("ProjCost");
+        const qint64 line = lines()->currentId();
+        const double price = lines()->number("OutPrice");
+        QVERIFY(price > 0);
+
+        TfrmDM stationB;
+        QVERIFY2(stationB.open(), qPrintable(stationB.lastOpenError()));
+        stationB.qryAll().exec("update T_BillDetail set Amount = Amount + 10 where ID = ?", {line});
+        Find<QAction>("mniBill01")->trigger();
+        QCOMPARE(previews, 2);
+        QCOMPARE(charges()->number("ProjCost"), before + 10 * price);
+        QCOMPARE(scalar("select ProjCost from T_PlusCharge where BillCode = ?", {DemoBill}).toDouble(), before + 10 * price);
+
+        stationB.qryAll().exec("delete from T_Bill where BillCode = ?", {DemoBill});
+        Find<QAction>("mniBill01")->trigger();
+        QCOMPARE(previews, 2);
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{QStringLiteral("这个项目已被其他工作站删除，不能打印。项目列表已重新读取。")});
+        QVERIFY(!bills()->locate("BillCode", DemoBill));
+    }
+
+    // A bill deleted at one station while another edits it: the other's new
+    // line and its save are refused (no line outlives its bill), and the
+    // operator may drop the edit and read the lists again.
+    void deletedBillTakesNoLines_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("add a line") << "btnAddRow";
+        QTest::newRow("save") << "btnSave";
+    }
+    void deletedBillTakesNoLines()
+    {
+        QFETCH(QString, command);
+        open(true);
+        openDemoBill();
+        click("btnEdit");
+        if (command == "btnSave") {
+            click("btnAddRow");
+            setLine(0, "GoodsName", QStringLiteral("新加的元件"));
+        }
+        TfrmDM stationB;
+        QVERIFY2(stationB.open(), qPrintable(stationB.lastOpenError()));
+        stationB.qryAll().exec("delete from T_Bill where BillCode = ?", {DemoBill});
+
+        m_boxes->answer(Messages::Yes);
+        click(qPrintable(command));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->shown()[0].icon == Icon::Question, qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(m_boxes->shown()[0].text,
+                 QStringLiteral("这个项目已被其他工作站删除，它的修改和货物明细不能再保存。\r\n\r\n"
+                                "是否放弃修改并重新读取项目列表？"));
+        QCOMPARE(state(), QString("browse"));
+        QCOMPARE(count("T_BillDetail", "BillCode = ?", {DemoBill}), 0);
+        QCOMPARE(orphans(), 0);
+        QVERIFY(!bills()->locate("BillCode", DemoBill));
     }
 };
 
