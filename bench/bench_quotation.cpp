@@ -6,6 +6,9 @@
 //   add_line_<N>_ms  "增行&U" in the edit state: the line stored, the lines
 //                    read again, the first line current and in edit
 //   calc_<N>_ms      "统计&T": the line total and the eleven charge rows
+//   refresh_<N>_ms   F5 ("刷新&R") with the big bill current in a project of
+//                    200 bills: projects, bills and lines read again, the
+//                    bill and line kept
 //
 //   bench_quotation [--rows N] [--runs K]
 //
@@ -47,6 +50,15 @@ void addBigBill(int rows)
     q.addBindValue(BigBill);
     if (!q.exec())
         qFatal("charge sheet: %s", qPrintable(q.lastError().text()));
+    // The project holds 200 bills, as a big office project does.
+    q.prepare("insert into T_Bill (BillCode, MasterProjID, MasterProjName, ProjName, Amount, Parameter) "
+              "values (?, 'PJ-00001', '滨江花园住宅小区10kV配电工程', ?, 1, 1)");
+    for (int i = 3; i <= 200; ++i) {
+        q.addBindValue(QStringLiteral("PQ-2026-12-03-%1").arg(i, 4, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("出线柜%1").arg(i));
+        if (!q.exec())
+            qFatal("bill: %s", qPrintable(q.lastError().text()));
+    }
     q.prepare("insert into T_BillDetail (BillCode, GoodsName, GoodsSpec, Units, InPrice, OutPrice, Amount, Remark) "
               "values (?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < rows; ++i) {
@@ -110,7 +122,7 @@ int main(int argc, char **argv)
         if (grid->gridColumns()[g].field == QLatin1String("TMoney"))
             amountColumn = g;
 
-    std::vector<double> open, addLine, calc;
+    std::vector<double> open, addLine, calc, refresh;
     for (int run = 0; run < runs; ++run) {
         bills->locate("BillCode", SmallBill);
         QApplication::processEvents();
@@ -137,11 +149,19 @@ int main(int argc, char **argv)
             qFatal("the calculation failed: %s", qPrintable(boxes.texts().first()));
         bills->cancel();
         frmDM->tblT_PlusCharge->cancel();
+
+        lines->moveTo(rows / 2);
+        const qint64 line = lines->currentId();
+        QApplication::processEvents();
+        refresh.push_back(timed([] { click("btnRefresh"); }));
+        if (bills->recordCount() != 200 || bills->text("BillCode") != BigBill || lines->currentId() != line)
+            qFatal("F5 left %d bills, bill %s current", bills->recordCount(), qPrintable(bills->text("BillCode")));
     }
 
     std::printf("open_%d_ms: %.1f ms\n", rows, Median(open));
     std::printf("add_line_%d_ms: %.1f ms\n", rows, Median(addLine));
     std::printf("calc_%d_ms: %.1f ms\n", rows, Median(calc));
+    std::printf("refresh_%d_ms: %.1f ms\n", rows, Median(refresh));
     delete frmNavigation;
     delete frmDM;
     return 0;
