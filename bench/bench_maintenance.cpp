@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -95,6 +96,21 @@ QSqlDatabase freshDatabase(const QString &path, const QString &name, int goodsRo
     }
     db.commit();
     return db;
+}
+
+// Counted through a connection of its own, so the figure is the file's.
+qint64 goodsIn(const QString &path)
+{
+    qint64 n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "count");
+        db.setDatabaseName(path);
+        if (db.open())
+            n = ScratchQuery(db).scalar("select count(*) from T_Goods").toLongLong();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("count");
+    return n;
 }
 
 double cpuSeconds()
@@ -183,12 +199,18 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
-            BackupEmbeddedDatabase(db, folder + "/Quotaton_bak.db");
+            BackupEmbeddedDatabase(db, folder + "/Quotation_bak.db");
             backup << t.nsecsElapsed() / 1e6;
             t.restart();
             CompactEmbeddedDatabase(db, path);
             compact << t.nsecsElapsed() / 1e6;
         }
+        const qint64 goods = ScratchQuery(db).scalar("select count(*) from T_Goods").toLongLong();
+        if (goods != dbRows)
+            qFatal("the database holds %lld goods, not %d", static_cast<long long>(goods), dbRows);
+        std::printf("backup_db_goods: %lld rows\n", static_cast<long long>(goods));
+        std::printf("backup_db_file: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+        std::printf("backup_copy_goods: %lld rows\n", goodsIn(folder + "/Quotation_bak.db"));
         db.close();
     }
     QSqlDatabase::removeDatabase("big");

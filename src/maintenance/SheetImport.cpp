@@ -39,23 +39,25 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
     default:
         break;
     }
-    const QString text = CellText(cell).trimmed();
+    // The cell's text only where it is parsed or quoted: a number cell of a
+    // number field makes none.
+    const auto text = [&cell] { return CellText(cell).trimmed(); };
     switch (t.kind) {
     case FieldKind::Number:
     case FieldKind::Integer: {
         bool ok = cell.type() == QVariant::Double;
-        double d = ok ? cell.toDouble() : QLocale::c().toDouble(QString(text).remove(','), &ok);
+        double d = ok ? cell.toDouble() : QLocale::c().toDouble(text().remove(','), &ok);
         if (ok && t.kind == FieldKind::Integer && d != std::floor(d))
             ok = false;
         if (!ok) {
-            reason = QStringLiteral("“%1”的值“%2”不是数字").arg(t.caption, text);
+            reason = QStringLiteral("“%1”的值“%2”不是数字").arg(t.caption, text());
             return false;
         }
         out = t.kind == FieldKind::Integer ? QVariant(qint64(d)) : QVariant(d);
         return true;
     }
     case FieldKind::Boolean: {
-        const QString v = text.toLower();
+        const QString v = cell.type() == QVariant::Bool ? QString() : text().toLower();
         if (cell.type() == QVariant::Bool)
             out = cell.toBool();
         else if (v == "1" || v == "true" || v == QStringLiteral("是"))
@@ -63,7 +65,7 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
         else if (v == "0" || v == "false" || v == QStringLiteral("否"))
             out = false;
         else {
-            reason = QStringLiteral("“%1”的值“%2”不是是/否").arg(t.caption, text);
+            reason = QStringLiteral("“%1”的值“%2”不是是/否").arg(t.caption, text());
             return false;
         }
         return true;
@@ -74,14 +76,16 @@ bool convert(const QVariant &cell, const Target &t, QVariant &out, QString &reas
             dt = cell.toDateTime();
         else if (cell.type() == QVariant::Double)
             dt = ExcelSerialToDateTime(cell.toDouble());
-        else
+        else {
+            const QString written = text();
             for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy/M/d H:mm:ss", "yyyy/M/d"}) {
-                dt = QDateTime::fromString(text, format);
+                dt = QDateTime::fromString(written, format);
                 if (dt.isValid())
                     break;
             }
+        }
         if (!dt.isValid()) {
-            reason = QStringLiteral("“%1”的值“%2”不是日期").arg(t.caption, text);
+            reason = QStringLiteral("“%1”的值“%2”不是日期").arg(t.caption, text());
             return false;
         }
         out = dt;

@@ -61,17 +61,24 @@ public:
     QString text()
     {
         QString s;
+        textInto(s);
+        return s;
+    }
+    // The same into a buffer kept from cell to cell: resize(0) keeps its
+    // memory, so a cell's value costs no allocation.
+    void textInto(QString &s)
+    {
+        s.resize(0);
         int depth = 1;
         while (depth > 0) {
             switch (next()) {
             case QXmlStreamReader::StartElement: ++depth; break;
             case QXmlStreamReader::EndElement: --depth; break;
             case QXmlStreamReader::Characters: s += xml.text(); break;
-            case QXmlStreamReader::Invalid: return s;
+            case QXmlStreamReader::Invalid: return;
             default: break;
             }
         }
-        return s;
     }
     bool atEnd() const { return xml.hasError() || xml.atEnd(); }
 
@@ -390,19 +397,23 @@ private:
         return CellType::Text; // "str" (formula text) and "e" (error)
     }
 
+    // The value of <v> is parsed from the reader's own buffer: numbers and
+    // shared-string indexes make no string of their own.
     QVariant readCell(CellType type, int style)
     {
         ZipXml &s = *m_sheet;
-        QString v;
+        QVariant value;
         QString inline_;
         bool hasInline = false;
+        bool hasValue = false;
         int depth = 1;
         while (depth > 0 && !s.atEnd()) {
             const QXmlStreamReader::TokenType t = s.next();
             if (t == QXmlStreamReader::StartElement) {
                 const QStringRef n = s.xml.name();
                 if (n == QLatin1String("v")) {
-                    v = s.text();
+                    value = valueOf(type, style);
+                    hasValue = true;
                 } else if (n == QLatin1String("t")) {
                     inline_ += s.text();
                     hasInline = true;
@@ -417,6 +428,18 @@ private:
         }
         if (type == CellType::Inline)
             return hasInline && !inline_.isEmpty() ? QVariant(inline_) : QVariant();
+        return hasValue ? value : QVariant();
+    }
+
+    // At a <v> start; leaves the parser after its end tag.
+    QVariant valueOf(CellType type, int style)
+    {
+        m_sheet->textInto(m_value);
+        return cellValue(type, style, QStringRef(&m_value));
+    }
+
+    QVariant cellValue(CellType type, int style, const QStringRef &v) const
+    {
         if (v.isEmpty())
             return QVariant();
         switch (type) {
@@ -424,15 +447,15 @@ private:
             const QString text = sharedString(v.toInt());
             return text.isEmpty() ? QVariant() : QVariant(text);
         }
-        case CellType::Text: return v;
+        case CellType::Text: return v.toString();
         case CellType::Bool: return v == QLatin1String("1");
-        case CellType::Date: return QDateTime::fromString(v, Qt::ISODate);
+        case CellType::Date: return QDateTime::fromString(v.toString(), Qt::ISODate);
         default: break;
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            return v;
+            return v.toString();
         if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
             return ExcelSerialToDateTime(d, m_date1904);
         return d;
@@ -446,6 +469,7 @@ private:
     QVector<int> m_stringStart;
     QVector<bool> m_dateStyle;
     std::unique_ptr<ZipXml> m_sheet;
+    QString m_value;
     QVector<QVariant> m_first;
     qint64 m_firstRow = 0;
     bool m_pendingFirst = false;
