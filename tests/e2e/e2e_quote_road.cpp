@@ -85,6 +85,14 @@ private slots:
             });
             emit frmNavigation->lineGrid()->editButtonClicked("GoodsName");
         }
+        // Quantities as typed into the line grid: 1, 2 and 3.
+        DataSet *lines = frmDM->tblT_BillDetail;
+        double goodsTotal = 0;
+        for (int i = 0; i < goods.size(); ++i) {
+            QVERIFY(lines->locate("GoodsName", frmDM->qryAll().scalar("select Name from T_Goods where Code = ?", {goods[i]})));
+            lines->setValue("Amount", i + 1);
+            goodsTotal += (i + 1) * lines->number("OutPrice");
+        }
         Find<QToolButton>(frmNavigation, "btnSave")->click();
         QVERIFY(!frmNavigation->IsEditState());
         const auto stored = frmDM->qryAll().select("select CoutName, CoutPrincipal from T_Bill where BillCode = ?", {code});
@@ -108,9 +116,10 @@ private slots:
         });
         Find<QAction>(frmNavigation, "mniBill02")->trigger();
         QCOMPARE(previews, 1);
-        const double cost = frmDM->qryAll().scalar("select Cost from T_Bill where BillCode = ?", {code}).toDouble();
-        const double lines = frmDM->qryAll().scalar("select ProjCost from T_PlusCharge where BillCode = ?", {code}).toDouble();
-        QVERIFY(lines > 0 && cost > lines);
+        const double cost = bill->number("Cost");
+        const double lineTotal = frmDM->tblT_PlusCharge->number("ProjCost");
+        QCOMPARE(lineTotal, goodsTotal);
+        QVERIFY(cost > lineTotal);
         const QString text = PdfText(pdf);
         QString spaceless = enclosure;
         spaceless.remove(' ');
