@@ -5,8 +5,9 @@
 // plus 10,000 rows (--areas N). The window must not read the contacts to
 // open: the figures should stay under 100 ms and 50 ms.
 //
-// The record list on 200,000 goods (--goods N): opening it (grid laid out,
-// the goods read, tree and search fields loaded, shown), narrowing it to a
+// The record list on 200,000 goods (--goods N): opening it the first time
+// (grid laid out, the goods read, tree and search fields loaded, shown) and
+// again (the rows already read are kept), narrowing it to a
 // category by the tree and searching a keyword in the names, each under
 // 300 ms; and as the workspace's contact picker on the contacts, handing a
 // contact into a bill under 50 ms.
@@ -128,13 +129,19 @@ void benchList(int runs)
     frmGoods = new TfrmGoods;
     TfrmList *list = ListWindow();
     const int goods = frmDM->qryAll().select("select count(*) from T_Goods").first().value(0).toInt();
-    const double open = timeMs(runs, [&] {
+    const auto openList = [&] {
         ModalHandler shown([&](QWidget *window) {
             window->grab();
             window->close();
         });
         list->OpenList("Goods");
+    };
+    // Cold: the goods not read yet, as at the first showing after start-up.
+    const double first = timeMs(runs, [&] {
+        frmDM->tblT_Goods->close();
+        openList();
     });
+    const double open = timeMs(runs, openList);
 
     double tree = 0;
     double search = 0;
@@ -176,6 +183,7 @@ void benchList(int runs)
     });
     frmDM->tblT_Bill->cancel();
 
+    std::printf("list_open_first_200k_ms: %.1f ms\n", first);
     std::printf("list_open_200k_ms: %.1f ms\n", open);
     std::printf("list_tree_filter_200k_ms: %.1f ms\n", tree);
     std::printf("list_search_200k_ms: %.1f ms\n", search);

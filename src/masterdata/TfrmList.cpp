@@ -227,11 +227,18 @@ void TfrmList::hideEvent(QHideEvent *event)
         Messages::RunReported([this] { FormClose(); });
 }
 
+// The rows are read when the grid is laid out for the kind: at the first
+// showing, after the other kind was shown, or when the table was closed
+// meanwhile. Otherwise the rows already read stay (every window of this
+// program writes through the same table, so they are current; "刷新&R"
+// reads what other stations changed): reading a catalogue of 200,000
+// goods again would take most of a second at every showing.
 void TfrmList::FormShow()
 {
     const Kind &k = kind();
     ScratchQuery qry = frmDM->qryAll();
-    LoadGridColumns(qry, dbgrdhList, k.table, table(), true);
+    if (dbgrdhList->dataSet() != table() || !table()->isActive())
+        LoadGridColumns(qry, dbgrdhList, k.table, table(), true);
     LoadSortTree(qry, tvList, k.type, k.noun + QStringLiteral("类别(全部)"));
     tvList->expandToDepth(0);
     LoadSearchFields(cbbFields, qry, k.table, k.searchField);
