@@ -229,8 +229,9 @@ private slots:
             shownCaption = window->windowTitle();
             shownId = ds->currentId();
             shownRows = ds->recordCount();
-            window->close(); // a new record unsaved is discarded
+            window->close(); // the question to save a new or edited record: 不保存
         });
+        m_boxes->answer(Messages::Discard);
         if (command.isEmpty())
             emit list->grid()->doubleClicked(list->grid()->currentIndex());
         else
@@ -243,7 +244,8 @@ private slots:
             QCOMPARE(shownId, selected);
             QCOMPARE(shownRows, filteredRows);
         }
-        QVERIFY(m_boxes->shown().isEmpty());
+        for (const Messages::Shown &box : m_boxes->shown())
+            QCOMPARE(box.icon, Messages::Icon::Question);
     }
 
     // Deleting asks first (OK/Cancel under "警告"); the count follows, down to 0.
