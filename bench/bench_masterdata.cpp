@@ -5,14 +5,27 @@
 // plus 10,000 rows (--areas N). The window must not read the contacts to
 // open: the figures should stay under 100 ms and 50 ms.
 //
-//   bench_masterdata [--rows N] [--areas N] [--runs K]
+// The record list on 200,000 goods (--goods N): opening it the first time
+// (grid laid out, the goods read, tree and search fields loaded, shown) and
+// again (the rows already read are kept), narrowing it to a
+// category by the tree and searching a keyword in the names, each under
+// 300 ms; and as the workspace's contact picker on the contacts, handing a
+// contact into a bill under 50 ms.
+//
+//   bench_masterdata [--rows N] [--goods N] [--areas N] [--runs K]
 #include "BenchSupport.h"
+#include "DataGrid.h"
 #include "DataSet.h"
 #include "Modal.h"
 #include "TestEnv.h"
 #include "TfrmCout.h"
 #include "TfrmDM.h"
+#include "TfrmGoods.h"
+#include "TfrmList.h"
 #include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -76,6 +89,110 @@ void fillAreas(int rows)
     db.commit();
 }
 
+// Goods over the delivered categories, twenty per leaf category in turn; one
+// in 100 is named so the keyword search finds it.
+void fillGoods(int rows)
+{
+    QSqlDatabase db = frmDM->conQ;
+    QStringList types;
+    for (const QSqlRecord &r : frmDM->qryAll().select("select Code from Sort where Type = 'Goods' and length(Code) = 4"))
+        types << r.value(0).toString();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare("insert into T_Goods (Type, Code, Name, Model, Spec, Units, InPrice, OutPrice) values (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < rows; ++i) {
+        const QString type = types[(i / 20) % types.size()];
+        q.addBindValue(type);
+        q.addBindValue(type + QString::number(i).rightJustified(7, '0'));
+        q.addBindValue(i % 100 == 0 ? QStringLiteral("稀有元件%1").arg(i) : QStringLiteral("元件%1").arg(i));
+        q.addBindValue(QStringLiteral("M-%1").arg(i % 997));
+        q.addBindValue(QStringLiteral("规格 %1A %2P").arg(i % 630).arg(i % 4 + 1));
+        q.addBindValue(QStringLiteral("只"));
+        q.addBindValue(i % 1000 + 0.5);
+        q.addBindValue(i % 1000 + 1.5);
+        if (!q.exec())
+            qFatal("insert failed");
+    }
+    db.commit();
+}
+
+QTreeWidgetItem *node(QTreeWidget *tree, const QString &code)
+{
+    const auto found = tree->findItems(code + "-", Qt::MatchStartsWith | Qt::MatchRecursive);
+    if (found.isEmpty())
+        qFatal("no category %s", qPrintable(code));
+    return found.first();
+}
+
+void benchList(int runs)
+{
+    frmGoods = new TfrmGoods;
+    TfrmList *list = ListWindow();
+    const int goods = frmDM->qryAll().select("select count(*) from T_Goods").first().value(0).toInt();
+    const auto openList = [&] {
+        ModalHandler shown([&](QWidget *window) {
+            window->grab();
+            window->close();
+        });
+        list->OpenList("Goods");
+    };
+    // Cold: the goods not read yet, as at the first showing after start-up.
+    const double first = timeMs(runs, [&] {
+        frmDM->tblT_Goods->close();
+        openList();
+    });
+    const double open = timeMs(runs, openList);
+
+    double tree = 0;
+    double search = 0;
+    ModalHandler filters([&](QWidget *window) {
+        auto *tv = window->findChild<QTreeWidget *>("tvList");
+        DataSet *ds = list->grid()->dataSet();
+        tree = timeMs(runs, [&] {
+            tv->setCurrentItem(tv->topLevelItem(0));
+            tv->setCurrentItem(node(tv, "0102"));
+        });
+        if (ds->recordCount() == 0 || ds->recordCount() >= goods)
+            qFatal("tree filter did nothing");
+        tv->setCurrentItem(tv->topLevelItem(0));
+        window->findChild<QLineEdit *>("edtKeyWords")->setText(QStringLiteral("稀有"));
+        search = timeMs(runs, [&] {
+            window->findChild<QPushButton *>("btnAll")->click();
+            window->findChild<QPushButton *>("btnQuery")->click();
+        });
+        if (ds->recordCount() == 0 || ds->recordCount() >= goods)
+            qFatal("search found nothing");
+        window->close();
+    });
+    list->OpenList("Goods");
+
+    // The contact picker: the contact copied into the current bill.
+    frmDM->tblT_Proj->open();
+    frmDM->tblT_Bill->open();
+    frmDM->tblT_Bill->first();
+    double pick = 0;
+    const double pickerOpen = timeMs(1, [&] {
+        ModalHandler picker([&](QWidget *window) {
+            frmDM->tblT_Cout->last();
+            QElapsedTimer t;
+            t.start();
+            window->findChild<QToolButton *>("btnSelect")->click();
+            pick = t.nsecsElapsed() / 1e6;
+        });
+        list->OpenPicker(QStringLiteral("项目报价"));
+    });
+    frmDM->tblT_Bill->cancel();
+
+    std::printf("list_open_first_200k_ms: %.1f ms\n", first);
+    std::printf("list_open_200k_ms: %.1f ms\n", open);
+    std::printf("list_tree_filter_200k_ms: %.1f ms\n", tree);
+    std::printf("list_search_200k_ms: %.1f ms\n", search);
+    std::printf("contact_picker_open_ms: %.1f ms\n", pickerOpen);
+    std::printf("contact_pick_ms: %.1f ms\n", pick);
+    delete frmList;
+    delete frmGoods;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,12 +201,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rows = BenchOption(app.arguments(), "--rows", 100000);
     const int areas = BenchOption(app.arguments(), "--areas", 10000);
+    const int goods = BenchOption(app.arguments(), "--goods", 200000);
     const int runs = qMax(1, BenchOption(app.arguments(), "--runs", 9));
 
     TestFolder folder;
     folder.openDataModule();
     fillContacts(rows);
     fillAreas(areas);
+    fillGoods(goods);
     frmCout = new TfrmCout;
     // The contact list has the table open when it opens the window.
     frmDM->tblT_Cout->open();
@@ -120,6 +239,7 @@ int main(int argc, char **argv)
     std::printf("contact_open_ms: %.1f ms\n", open);
     std::printf("province_list_ms: %.1f ms\n", provinces);
     std::printf("city_list_ms: %.1f ms\n", cities);
+    benchList(runs);
     delete frmCout;
     delete frmDM;
     return 0;

@@ -16,6 +16,8 @@
 #include "TfrmDM.h"
 #include "TfrmFjCalc.h"
 #include "TfrmGoods.h"
+#include "TfrmKeTi.h"
+#include "TfrmList.h"
 #include "TfrmLogin.h"
 #include "TfrmLogo.h"
 #include "TfrmMain.h"
@@ -149,6 +151,8 @@ void CloseZantor()
     destroy(frmReword);
     destroy(frmConnSet);
     destroy(frmAbout);
+    destroy(frmList);
+    destroy(frmKeTi);
     destroy(frmNavigation);
     destroy(frmFjCalc);
     destroy(frmChoiceGoods);

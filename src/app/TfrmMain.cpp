@@ -7,6 +7,8 @@
 #include "TfrmPost_Area.h"
 #include "TfrmFieldShow.h"
 #include "TfrmFjCalc.h"
+#include "TfrmKeTi.h"
+#include "TfrmList.h"
 #include "TfrmNavigation.h"
 #include "MdiChild.h"
 #include <QGuiApplication>
@@ -214,9 +216,9 @@ void TfrmMain::buildToolBar()
     addToolBar(Qt::TopToolBarArea, tbrMain);
 
     toolButton("btnNavigation", QStringLiteral("项目报价"), ToolbarIcon::Navigation, {3, 1}, &TfrmMain::btnNavigationClick);
-    toolButton("btnGoods", QStringLiteral("货物资料"), ToolbarIcon::Goods, {5, 1}, nullptr);
-    toolButton("btnCout", QStringLiteral("往来资料"), ToolbarIcon::Cout, {6, 1}, nullptr);
-    toolButton("btnKeTi", QStringLiteral("壳体资料"), ToolbarIcon::KeTi, {}, nullptr);
+    toolButton("btnGoods", QStringLiteral("货物资料"), ToolbarIcon::Goods, {5, 1}, &TfrmMain::btnGoodsClick);
+    toolButton("btnCout", QStringLiteral("往来资料"), ToolbarIcon::Cout, {6, 1}, &TfrmMain::btnCoutClick);
+    toolButton("btnKeTi", QStringLiteral("壳体资料"), ToolbarIcon::KeTi, {}, &TfrmMain::btnKeTiClick);
     // Shown by the product, without a command so far.
     toolButton("btnQuery", QStringLiteral("业务查询"), ToolbarIcon::Query, {}, nullptr);
     tbrMain->addSeparator();
@@ -437,6 +439,21 @@ void TfrmMain::mniFieldShowClick()
 void TfrmMain::btnNavigationClick()
 {
     TfrmNavigation::Open(m_mdiArea);
+}
+
+void TfrmMain::btnGoodsClick()
+{
+    ListWindow()->OpenList("Goods");
+}
+
+void TfrmMain::btnCoutClick()
+{
+    ListWindow()->OpenList("Cout");
+}
+
+void TfrmMain::btnKeTiClick()
+{
+    OpenKeTi();
 }
 
 void TfrmMain::mniFjCalcClick()

@@ -58,6 +58,9 @@ public:
     void mniCompactDataBaseClick();
     void mniImportGoodsClick();
     void mniImportCoutClick();
+    void btnGoodsClick();
+    void btnCoutClick();
+    void btnKeTiClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

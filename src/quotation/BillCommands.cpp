@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BillLines.h"
 #include "BillStore.h"
+#include "ChargeSheet.h"
 #include "CostCalculation.h"
 #include "DataGrid.h"
 #include "DataSet.h"
@@ -15,8 +16,11 @@
 #include "TfrmChoiceGoods.h"
 #include "TfrmDM.h"
 #include "TfrmFjCalc.h"
+#include "TfrmKeTi.h"
+#include "TfrmList.h"
 #include "TfrmNavigation.h"
 #include <QDateTime>
+#include <QLineEdit>
 
 namespace {
 
@@ -332,17 +336,19 @@ void TfrmNavigation::ApplyRates(const RateSet &rates)
     rates.WriteTo(*m_charges);
 }
 
-// The enclosure window is not part of the program yet: its button stays
-// disabled and the command does nothing.
 void TfrmNavigation::edtKeTiEditButtons0Click()
 {
+    if (m_chargeSheet->keTiEditor()->isReadOnly() || !HasBill())
+        return;
+    KeTiWindow()->OpenSelect([this](const QString &text) { m_charges->setValue("KeTi", text); });
 }
 
-// The contact list is not part of the program yet: nothing to choose from.
+// The list copies the contact into the current bill, which stays in edit.
 void TfrmNavigation::dbgrdhBillEditButtonClick(const QString &field)
 {
     if (dbgrdhBill->isReadOnly() || field.compare(QLatin1String("CoutName"), Qt::CaseInsensitive) != 0)
         return;
+    ListWindow()->OpenPicker(QStringLiteral("项目报价"));
 }
 
 void TfrmNavigation::dbgrdhBillDetailEditButtonClick(const QString &field)

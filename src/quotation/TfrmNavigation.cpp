@@ -269,7 +269,6 @@ QGroupBox *TfrmNavigation::buildChargeGroup()
 {
     QGroupBox *group = Group("grpPlusCharge", QStringLiteral("【附加费用】"), this);
     m_chargeSheet = new ChargeSheet(m_charges, group);
-    m_chargeSheet->keTiButton()->setEnabled(false); // the enclosure window is not part of the program yet
     ConnectCommand(m_chargeSheet->keTiButton(), &QAction::triggered, this, &TfrmNavigation::edtKeTiEditButtons0Click);
 
     auto *people = new QHBoxLayout;

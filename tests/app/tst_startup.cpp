@@ -253,10 +253,11 @@ private slots:
             QCOMPARE(button->iconSize(), QSize(32, 32));
             tools << button->objectName() + " " + button->text() + (button->isEnabled() ? "" : " (off)");
         }
-        QCOMPARE(tools, (QStringList{"btnNavigation 项目报价", "btnGoods 货物资料 (off)",
-                                     "btnCout 往来资料 (off)", "btnKeTi 壳体资料 (off)",
+        QCOMPARE(tools, (QStringList{"btnNavigation 项目报价", "btnGoods 货物资料",
+                                     "btnCout 往来资料", "btnKeTi 壳体资料",
                                      "btnQuery 业务查询 (off)", "btnHelp 帮助文件", "btnQuit 退出系统"}));
-        QCOMPARE(Find<QToolButton>(frmMain, "btnGoods")->statusTip(), QStringLiteral("此功能尚未提供"));
+        QCOMPARE(Find<QToolButton>(frmMain, "btnQuery")->statusTip(), QStringLiteral("此功能尚未提供"));
+        QCOMPARE(Find<QToolButton>(frmMain, "btnGoods")->statusTip(), QString());
         QVERIFY(!Find<QLabel>(frmMain, "rzclckstsMain")->text().isEmpty());
     }
 

@@ -10,6 +10,7 @@
 #include "TfrmChoiceGoods.h"
 #include "TfrmDM.h"
 #include "TfrmFjCalc.h"
+#include "TfrmList.h"
 #include "TfrmNavigation.h"
 #include "TfrmPreview.h"
 #include <QAbstractSpinBox>
@@ -256,6 +257,8 @@ private slots:
         frmChoiceGoods = nullptr;
         delete frmFjCalc;
         frmFjCalc = nullptr;
+        delete frmList;
+        frmList = nullptr;
         delete frmNavigation;
         delete frmDM;
         frmDM = nullptr;
@@ -983,13 +986,13 @@ private slots:
     }
 
     // The edit buttons of the customer and goods columns act only while the
-    // bill is edited; the contact list is not there yet, the goods picker is.
+    // bill is edited: the contact list as picker, then the goods picker.
     void gridEditButtons_data()
     {
         QTest::addColumn<bool>("edit");
         QTest::addColumn<int>("pickers");
         QTest::newRow("browse") << false << 0;
-        QTest::newRow("edit") << true << 1;
+        QTest::newRow("edit") << true << 2;
     }
 
     void gridEditButtons()
@@ -1004,13 +1007,14 @@ private slots:
         emit Find<DataGrid>("dbgrdhBill")->editButtonClicked("CoutName");
         emit Find<DataGrid>("dbgrdhBillDetail")->editButtonClicked("GoodsName");
         QTEST(shown.size(), "pickers");
-        if (!shown.isEmpty())
-            QCOMPARE(shown.first(), static_cast<QWidget *>(frmChoiceGoods));
+        if (!shown.isEmpty()) {
+            QCOMPARE(shown.first(), static_cast<QWidget *>(frmList));
+            QCOMPARE(shown.last(), static_cast<QWidget *>(frmChoiceGoods));
+        }
         QCOMPARE(state(), QString(edit ? "edit" : "browse"));
         QCOMPARE(count("T_BillDetail", "BillCode = ?", {DemoBill}), 8);
         QCOMPARE(scalar("select CoutName from T_Bill where BillCode = ?", {DemoBill}).toString(),
                  QStringLiteral("示例置业发展有限公司"));
-        QVERIFY(!Find<QAction>("edtKeTiEditButton")->isEnabled());
         QVERIFY(m_boxes->shown().isEmpty());
     }
 
