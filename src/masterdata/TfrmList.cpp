@@ -1,4 +1,5 @@
 #include "TfrmList.h"
+#include "SearchBar.h"
 #include "DataGrid.h"
 #include "DataSet.h"
 #include "GridLayout.h"
@@ -169,30 +170,10 @@ QToolBar *TfrmList::buildToolBar()
 
 QWidget *TfrmList::buildSearchGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("【查询】"), this);
-    group->setObjectName("grpSearch");
-    cbbFields = new QComboBox(group);
-    cbbFields->setObjectName("cbbFields");
-    cbbFields->setMinimumWidth(140);
-    edtKeyWords = new QLineEdit(group);
-    edtKeyWords->setObjectName("edtKeyWords");
-    connect(edtKeyWords, &QLineEdit::returnPressed, this, [this] { Messages::RunReported([this] { btnQueryClick(); }); });
-    auto button = [this, group](const char *name, const QString &text, void (TfrmList::*handler)()) {
-        auto *b = new QPushButton(text, group);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, handler] { Messages::RunReported([=] { (this->*handler)(); }); });
-        return b;
-    };
-    auto *layout = new QHBoxLayout(group);
-    layout->addWidget(new QLabel(QStringLiteral("待查字段"), group));
-    layout->addWidget(cbbFields);
-    layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("关键字"), group));
-    layout->addWidget(edtKeyWords, 1);
-    layout->addWidget(button("btnQuery", QStringLiteral("查询 (&F)"), &TfrmList::btnQueryClick));
-    layout->addWidget(button("btnAll", QStringLiteral("全部 (&A)"), &TfrmList::btnAllClick));
-    return group;
+    SearchBar bar = MakeSearchBar(this, 140, [this] { btnQueryClick(); }, [this] { btnAllClick(); });
+    cbbFields = bar.cbbFields;
+    edtKeyWords = bar.edtKeyWords;
+    return bar.group;
 }
 
 // --- showing and closing -------------------------------------------------------
